@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a build, the tests or the benchmarks need,
+# and only those that are missing. Usage: install-deps.sh [build|bench]
+set -euo pipefail
+
+build_packages=(
+  build-essential cmake pkg-config
+  libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev googletest
+)
+bench_packages=(qpdf mupdf-tools poppler-utils)
+
+case "${1:-build}" in
+  build) wanted=("${build_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: $0 [build|bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

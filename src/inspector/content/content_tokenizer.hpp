@@ -1,0 +1,120 @@
+// Turns decoded content-stream bytes into operations: an operator and the
+// operands written before it.
+//
+// A tight scanner over the bytes. Operands are light views: numbers carry
+// their single-precision value, names their decoded bytes; arrays and
+// dictionaries are checked for well-formedness and then stand as one operand
+// without their elements, since no operator the engine follows reads them.
+// Inline image data is skipped, binary data containing "EI" included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrine::inspector {
+
+enum class OperandKind : std::uint8_t {
+    null,
+    boolean,
+    integer,
+    real,
+    name,
+    string,
+    array,
+    dictionary,
+};
+
+struct ContentOperand {
+    OperandKind kind = OperandKind::null;
+    bool boolean = false;
+    // Integers and reals: the value in single precision, widened.
+    double number = 0.0;
+    // Integers: the value as written (saturated to 64 bits).
+    std::int64_t integer = 0;
+    // Names: the bytes after the slash with "#" escapes decoded.
+    // Strings: the token as written, delimiters included.
+    std::string_view text;
+
+    [[nodiscard]] bool is_number() const {
+        return kind == OperandKind::integer || kind == OperandKind::real;
+    }
+};
+
+struct ContentOperation {
+    std::string_view op;
+    std::span<const ContentOperand> operands;
+    // More operands were written than an operation can hold; only the first
+    // `max_operands` are kept.
+    bool operands_truncated = false;
+    // Offset of the operator in the content.
+    std::size_t offset = 0;
+};
+
+// The content cannot be split into operations (an unterminated string or
+// inline image, for example).
+struct ContentSyntaxError {
+    std::size_t offset = 0;
+};
+
+class ContentTokenizer {
+public:
+    static constexpr std::size_t max_operands = 256;
+    static constexpr std::size_t max_nesting = 64;
+
+    explicit ContentTokenizer(std::string_view content);
+
+    // Reads the next operation. Answers false at the end of the content. The
+    // operation's views stay valid until the next call.
+    std::expected<bool, ContentSyntaxError> next(ContentOperation& operation);
+
+private:
+    enum class Token : std::uint8_t {
+        end,
+        operand, // appended to pending_ when kept
+        array_open,
+        array_close,
+        dictionary_open,
+        dictionary_close,
+        keyword,
+        error,
+    };
+
+    Token read_token(ContentOperand& operand, std::string_view& keyword);
+    bool read_literal_string();
+    bool read_hex_string();
+    void read_name(ContentOperand& operand);
+    std::string_view read_regular();
+    void skip_whitespace_and_comments();
+
+    // Skips "BI ... ID <data> EI" after the "BI" keyword.
+    bool skip_inline_image();
+    bool inline_image_end_is_plausible(std::size_t after_ei) const;
+
+    void push_operand(const ContentOperand& operand);
+    void finish_names();
+
+    std::string_view content_;
+    std::size_t position_ = 0;
+    std::vector<ContentOperand> pending_;
+    bool truncated_ = false;
+    // Decoded names that contained "#" escapes; operands refer to them by
+    // offset until the operation is complete.
+    std::string name_bytes_;
+    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> escaped_names_;
+    // Depth of open arrays and dictionaries while an operand is read.
+    std::vector<Token> nesting_;
+};
+
+// Reads the whole content once and answers how many operations it holds, or
+// where it cannot be split.
+std::expected<std::size_t, ContentSyntaxError> check_content_syntax(std::string_view content);
+
+// True for the operators of the PDF content-stream language.
+bool is_content_operator(std::string_view keyword);
+
+} // namespace veltrine::inspector

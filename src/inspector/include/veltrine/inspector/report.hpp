@@ -1,0 +1,168 @@
+// The inspection report: what one PDF declares and what its content uses.
+//
+// Every record owns its data by value, so a report outlives the loaded
+// document and can be moved to another thread. The JSON form (report_json.hpp)
+// writes the members in the order they are declared here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrine::inspector {
+
+// Page numbers are 1-based, in page-tree order.
+using PageNumber = std::uint32_t;
+// Ascending, without repeats.
+using PageList = std::vector<PageNumber>;
+
+struct PdfBox {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+
+    friend bool operator==(const PdfBox&, const PdfBox&) = default;
+};
+
+// Distances from the trim box outwards to the bleed box, in millimetres.
+struct BleedMargins {
+    double left_mm = 0.0;
+    double right_mm = 0.0;
+    double top_mm = 0.0;
+    double bottom_mm = 0.0;
+};
+
+struct IccProfile {
+    std::optional<std::string> description;
+    std::optional<std::string> color_space;
+    std::optional<std::string> device_class;
+    std::optional<std::string> version;
+    std::uint64_t size_bytes = 0;
+    std::string fingerprint; // SHA-256, 64 lowercase hex digits
+};
+
+struct OutputIntent {
+    std::optional<std::string> subtype;
+    std::optional<std::string> identifier;
+    std::optional<std::string> condition;
+    std::optional<std::string> info;
+    std::optional<std::string> registry;
+    bool embedded_profile = false;
+    bool external_profile = false;
+    std::optional<IccProfile> profile;
+};
+
+struct IccBasedProfile {
+    std::string role; // "DefaultCMYK", "DefaultRGB", "DefaultGray" or "ICCBased"
+    IccProfile profile;
+    PageList pages;
+};
+
+struct DocumentMetadata {
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> subject;
+    std::optional<std::string> keywords;
+    std::optional<std::string> creator;
+    std::optional<std::string> producer;
+    std::optional<std::string> created;
+    std::optional<std::string> modified;
+    std::optional<std::string> trapped;
+    std::optional<std::string> language;
+    bool xmp_present = false;
+    // Qualified property name -> value; std::map keeps the keys in byte order.
+    std::map<std::string, std::string> xmp_fields;
+};
+
+struct PageInfo {
+    PageNumber number = 0;
+    double user_unit = 1.0;
+    std::int64_t rotation = 0;
+    PdfBox media_box;
+    PdfBox crop_box;
+    std::optional<PdfBox> trim_box;
+    std::optional<PdfBox> bleed_box;
+    std::optional<PdfBox> art_box;
+    std::optional<BleedMargins> bleed_margins;
+};
+
+struct SpotAlternate {
+    std::string space;
+    std::vector<double> components;
+};
+
+struct SpotInk {
+    std::string name;
+    std::string kind;
+    PageList pages;
+    std::optional<SpotAlternate> alternate;
+};
+
+struct FontResource {
+    std::string name;
+    std::optional<bool> embedded;
+    PageList pages;
+};
+
+struct ImageResource {
+    PageNumber page = 0;
+    std::string name;
+    std::int64_t width_px = 0;
+    std::int64_t height_px = 0;
+    std::optional<std::string> color_space;
+    std::optional<double> effective_ppi_x;
+    std::optional<double> effective_ppi_y;
+    std::optional<PdfBox> bbox;
+};
+
+struct ColorValue {
+    std::string label;
+    std::string space;
+    std::vector<double> components;
+    PageList pages;
+};
+
+struct SpotPath {
+    PageNumber page = 0;
+    std::string ink;
+    std::string paint; // "Fill" or "Stroke"
+    PdfBox bbox;
+    std::optional<double> line_width_pt;
+    bool overprint = false;
+    double tint = 0.0;
+};
+
+struct ColorRegion {
+    PageNumber page = 0;
+    std::string space;
+    std::vector<double> components;
+    std::string paint; // "Fill" or "Stroke"
+    PdfBox bbox;
+    std::optional<double> line_width_pt;
+    bool overprint = false;
+};
+
+struct DocumentInspection {
+    std::string file_name;
+    std::string pdf_version;
+    std::optional<std::string> pdf_x_claim;
+    std::optional<std::string> output_intent;
+    std::vector<OutputIntent> output_intents;
+    std::vector<IccBasedProfile> icc_based_profiles;
+    DocumentMetadata metadata;
+    std::vector<PageInfo> pages;
+    std::vector<std::string> color_spaces;
+    std::vector<SpotInk> spot_inks;
+    std::vector<FontResource> fonts;
+    std::vector<ImageResource> images;
+    std::vector<ColorValue> colors;
+    std::vector<SpotPath> spot_paths;
+    std::vector<ColorRegion> color_regions;
+    bool inspection_complete = true;
+    std::vector<std::string> limitations;
+};
+
+} // namespace veltrine::inspector

@@ -1,0 +1,187 @@
+#include <veltrine/inspector/inspect_pdf_file.hpp>
+
+#include "content/scan_content.hpp"
+#include "content/scan_painted_paths.hpp"
+#include "file_name.hpp"
+#include "icc/record_icc_profile.hpp"
+#include "inventory.hpp"
+#include "metadata/document_metadata.hpp"
+#include "page_content.hpp"
+#include "page_geometry.hpp"
+#include "page_tree.hpp"
+#include "pdf/pdf_document.hpp"
+#include "pdf/pdf_values.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> fixed_notes = {
+    "Ink and color entries are content references; this is not a press separation proof.",
+    "Bleed values measure PDF boxes, not artwork extending beyond trim.",
+    "PDF/X is reported from document metadata and is not validated for conformance.",
+    "Inline images, gradients, and some complex color constructs are not inventoried yet.",
+    "Selected document XMP fields are shown; custom XMP properties, page-level output intents, "
+    "and ICC profiles in unscanned constructs are not fully inventoried.",
+    "Located vector path bounds are approximate for curves; text and inline image locations are "
+    "not reported.",
+};
+
+constexpr std::array<std::string_view, 3> default_color_space_keys = {
+    "/DefaultCMYK", "/DefaultRGB", "/DefaultGray"};
+
+void record_default_color_spaces(const PdfDocument& document,
+                                 const std::vector<QPDFObjectHandle>& resources, PageNumber page,
+                                 Inventory& inventory) {
+    for (auto dictionary : resources) {
+        auto spaces = dict_value(dictionary, "/ColorSpace");
+        if (!spaces || !spaces->isDictionary()) {
+            continue;
+        }
+        for (const std::string_view key : default_color_space_keys) {
+            auto space = dict_value(*spaces, std::string(key));
+            if (!space || !space->isArray() || space->getArrayNItems() < 2) {
+                continue;
+            }
+            const auto family = name(space->getArrayItem(0));
+            if (family && *family == "ICCBased") {
+                record_icc_profile(document, space->getArrayItem(1), std::string(key.substr(1)),
+                                   page, inventory);
+            }
+        }
+    }
+}
+
+std::string unreadable_content_message(PageNumber page) {
+    return "Page " + std::to_string(page) +
+           " content could not be read; its ink and asset inventory may be incomplete.";
+}
+
+std::optional<std::string> output_intent_summary(const std::vector<OutputIntent>& intents) {
+    if (intents.empty()) {
+        return std::nullopt;
+    }
+    const OutputIntent& first = intents.front();
+    if (first.identifier) {
+        return first.identifier;
+    }
+    if (first.condition) {
+        return first.condition;
+    }
+    if (first.info) {
+        return first.info;
+    }
+    if (first.profile && first.profile->description) {
+        return first.profile->description;
+    }
+    return std::nullopt;
+}
+
+// Moves what the inventory gathered into the report's lists.
+void take_inventory(Inventory& inventory, DocumentInspection& report) {
+    for (auto& [key, use] : inventory.icc_uses) {
+        report.icc_based_profiles.push_back(
+            {.role = key.first, .profile = std::move(use.profile), .pages = page_list(use.pages)});
+    }
+    report.color_spaces.assign(inventory.color_spaces.begin(), inventory.color_spaces.end());
+    for (auto& [ink_name, spot] : inventory.spots) {
+        report.spot_inks.push_back({.name = ink_name,
+                                    .kind = std::move(spot.kind),
+                                    .pages = page_list(spot.pages),
+                                    .alternate = std::move(spot.alternate)});
+    }
+    for (const auto& [key, pages] : inventory.fonts) {
+        report.fonts.push_back(
+            {.name = key.first, .embedded = key.second, .pages = page_list(pages)});
+    }
+    report.images = std::move(inventory.images);
+    for (auto& [key, color] : inventory.colors) {
+        report.colors.push_back({.label = key.first,
+                                 .space = key.second,
+                                 .components = std::move(color.components),
+                                 .pages = page_list(color.pages)});
+    }
+    report.spot_paths = std::move(inventory.spot_paths);
+    report.color_regions = std::move(inventory.color_regions);
+    report.inspection_complete = inventory.limitations.empty();
+    report.limitations.assign(inventory.limitations.begin(), inventory.limitations.end());
+    report.limitations.insert(report.limitations.end(), fixed_notes.begin(), fixed_notes.end());
+}
+
+void inspect_page_content(const PdfDocument& document, ObjectId page_id, PageNumber number,
+                          double user_unit, std::string& content, Inventory& inventory) {
+    try {
+        auto resources = resource_chain(document, page_id);
+        record_default_color_spaces(document, resources, number, inventory);
+        if (!assemble_page_content(document, page_id, content)) {
+            inventory.limitations.insert(unreadable_content_message(number));
+            return;
+        }
+        scan_content(document, content, resources, number, 0, Transform::identity(), user_unit,
+                     inventory);
+        scan_painted_paths(document, content, resources, number, 0, GraphicsState{}, user_unit,
+                           inventory);
+    } catch (const std::exception&) {
+        // The object model gave up on something deep in this page; what was
+        // recorded before stays, and the page is marked incomplete.
+        inventory.limitations.insert(unreadable_content_message(number));
+    }
+}
+
+std::expected<DocumentInspection, std::string> inspect_loaded(const std::string& path,
+                                                              const PdfDocument& document) {
+    DocumentInspection report;
+    Inventory inventory;
+    std::string content;
+
+    const auto& page_ids = document.page_ids();
+    report.pages.reserve(page_ids.size());
+    for (std::size_t index = 0; index < page_ids.size(); ++index) {
+        const ObjectId page_id = page_ids[index];
+        const auto number = static_cast<PageNumber>(index + 1);
+        auto info = read_page_info(document, page_id, number);
+        if (!info) {
+            return std::unexpected(std::string("Page is missing MediaBox"));
+        }
+        const double user_unit = info->user_unit;
+        report.pages.push_back(std::move(*info));
+
+        inspect_page_content(document, page_id, number, user_unit, content, inventory);
+    }
+
+    report.metadata = document_metadata(document);
+    if (const auto claim = report.metadata.xmp_fields.find("pdfxid:GTS_PDFXVersion");
+        claim != report.metadata.xmp_fields.end()) {
+        report.pdf_x_claim = claim->second;
+    } else {
+        report.pdf_x_claim = document_info(document, "/GTS_PDFXVersion");
+    }
+    report.output_intents = output_intents(document, inventory);
+    report.output_intent = output_intent_summary(report.output_intents);
+    take_inventory(inventory, report);
+    report.file_name = display_file_name(path);
+    report.pdf_version = "PDF " + document.version();
+    return report;
+}
+
+} // namespace
+
+std::expected<DocumentInspection, std::string> inspect_pdf_file(const std::string& path) {
+    try {
+        auto document = PdfDocument::load(path);
+        if (!document) {
+            return std::unexpected(document.error());
+        }
+        return inspect_loaded(path, *document);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string("There was not enough memory to inspect this PDF."));
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string("This file could not be read as a PDF: ") +
+                               error.what());
+    }
+}
+
+} // namespace veltrine::inspector

@@ -1,0 +1,58 @@
+// What one inspection gathers while it walks the pages.
+#pragma once
+
+#include "pdf/object_id.hpp"
+
+#include <veltrine/inspector/report.hpp>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace veltrine::inspector {
+
+using PageSet = std::set<PageNumber>;
+
+struct SpotEntry {
+    std::string kind;
+    PageSet pages;
+    std::optional<SpotAlternate> alternate;
+};
+
+struct ColorEntry {
+    std::vector<double> components;
+    PageSet pages;
+};
+
+struct IccUse {
+    IccProfile profile;
+    PageSet pages;
+};
+
+// Ordered containers keep the report the same from one run to the next:
+// text by bytes, tuples member by member, absent before present, false
+// before true.
+struct Inventory {
+    std::vector<ImageResource> images;
+    std::vector<SpotPath> spot_paths;
+    std::vector<ColorRegion> color_regions;
+    // Each ICC profile object is parsed once; nothing = tried and unreadable.
+    std::unordered_map<ObjectId, std::optional<IccProfile>, ObjectIdHash> icc_cache;
+    std::set<std::string> color_spaces;
+    std::map<std::string, SpotEntry> spots;
+    std::map<std::pair<std::string, std::optional<bool>>, PageSet> fonts;
+    // (label, colour space) -> components and pages.
+    std::map<std::pair<std::string, std::string>, ColorEntry> colors;
+    // Page-level limitation messages; any of them makes a report incomplete.
+    std::set<std::string> limitations;
+    // (role, fingerprint) -> profile and pages.
+    std::map<std::pair<std::string, std::string>, IccUse> icc_uses;
+};
+
+inline PageList page_list(const PageSet& pages) { return {pages.begin(), pages.end()}; }
+
+} // namespace veltrine::inspector

@@ -1,0 +1,84 @@
+// A loaded PDF file: the engine's one way into the PDF object model.
+//
+// Everything the engine asks of the object model goes through here or through
+// pdf_values.hpp, and no exception of the object model leaves this layer:
+// failures come back as values.
+#pragma once
+
+#include "pdf/object_id.hpp"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstddef>
+#include <cstdio>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPDF;
+
+namespace veltrine::inspector {
+
+enum class StreamDecodeFailure {
+    limit_reached, // the decoded data would pass the given limit
+    failed,        // a filter could not be applied or its data is broken
+};
+
+class PdfDocument {
+public:
+    // Loads a whole file with default options (cross-reference repair on,
+    // no password). The error text is written for the user.
+    static std::expected<PdfDocument, std::string> load(const std::string& path);
+
+    PdfDocument(PdfDocument&&) noexcept;
+    PdfDocument& operator=(PdfDocument&&) noexcept;
+    ~PdfDocument();
+
+    // The header version, for example "1.7".
+    [[nodiscard]] std::string version() const;
+
+    [[nodiscard]] QPDFObjectHandle trailer() const;
+    // A trailer entry ("Root", "Info") with references followed.
+    [[nodiscard]] std::optional<QPDFObjectHandle> trailer_entry(const std::string& key) const;
+
+    // The dictionary of an object (a stream's own dictionary for a stream).
+    [[nodiscard]] std::optional<QPDFObjectHandle> fetch_dictionary(ObjectId id) const;
+    [[nodiscard]] std::optional<QPDFObjectHandle> fetch_object(ObjectId id) const;
+
+    // Page object ids in page-tree order; index 0 is page 1.
+    [[nodiscard]] const std::vector<ObjectId>& page_ids() const { return page_ids_; }
+
+    // The streams named by a page's "Contents": one stream, or an array of
+    // references, directly or through a reference.
+    [[nodiscard]] std::vector<ObjectId> content_stream_ids(ObjectId page) const;
+
+    // Decodes a stream's filters and appends the result to `out`, unless the
+    // decoded size would pass `limit` bytes; on failure `out` is unchanged.
+    [[nodiscard]] std::expected<void, StreamDecodeFailure>
+    decode_stream(QPDFObjectHandle stream, std::size_t limit, std::string& out) const;
+
+    // Appends the stream's data as stored in the file, still encoded, unless
+    // it is longer than `limit` bytes; on failure `out` is unchanged.
+    [[nodiscard]] std::expected<void, StreamDecodeFailure>
+    raw_stream_data(QPDFObjectHandle stream, std::size_t limit, std::string& out) const;
+
+    // Calls `visit` once for every object of the document. The handles may be
+    // changed in place, which changes the document.
+    void for_each_object(const std::function<void(QPDFObjectHandle&)>& visit);
+
+    // Writes the whole document to an open file, which stays open.
+    [[nodiscard]] std::expected<void, std::string> write_to(std::FILE* file);
+
+private:
+    PdfDocument();
+    std::unique_ptr<QPDF> qpdf_;
+    std::vector<ObjectId> page_ids_;
+};
+
+// The object id of an indirect object handle; nothing for a direct object.
+std::optional<ObjectId> object_id_of(const QPDFObjectHandle& object);
+
+} // namespace veltrine::inspector

@@ -1,0 +1,40 @@
+// Reading values out of PDF objects the way the whole engine does: numbers in
+// the object model's single precision, names as UTF-8, references followed.
+#pragma once
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+// Rounds to single precision and widens back: 0.1 becomes 0.10000000149011612,
+// 16777217 becomes 16777216. Values beyond the single range become infinite.
+double to_single_precision(double value);
+
+// Reads the text of a PDF real as the object model holds it: C-locale digits,
+// an optional sign, at most one decimal point. Text that does not read as a
+// number gives the value of its longest numeric prefix, else 0.
+double parse_pdf_real(std::string_view text);
+
+// An integer or real object as a single-precision value widened to double.
+std::optional<double> number_value(QPDFObjectHandle object);
+
+// An integer object's value.
+std::optional<std::int64_t> integer_value(QPDFObjectHandle object);
+
+// A name object's bytes (without the slash, "#" escapes decoded) as UTF-8,
+// invalid sequences replaced by U+FFFD.
+std::optional<std::string> name(QPDFObjectHandle object);
+
+// Follows references; a reference that leads nowhere gives nothing.
+std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object);
+
+// Looks a key up in a dictionary (or a stream's dictionary) and follows
+// references; a missing key or a dangling reference gives nothing.
+std::optional<QPDFObjectHandle> dict_value(QPDFObjectHandle dictionary, const std::string& key);
+
+} // namespace veltrine::inspector

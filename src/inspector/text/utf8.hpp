@@ -1,0 +1,25 @@
+// UTF-8 validation and lossy decoding.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+// Length of the valid UTF-8 sequence that starts at bytes[at], or 0 when the
+// bytes there do not start one. Overlong forms, surrogates and code points
+// above U+10FFFF are invalid.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t at);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Decodes bytes as UTF-8, replacing each maximal invalid subsequence with
+// U+FFFD (the substitution the Unicode standard recommends).
+std::string utf8_lossy(std::string_view bytes);
+
+// Appends the UTF-8 encoding of a code point (U+FFFD for one that is not a
+// Unicode scalar value).
+void append_utf8(std::string& out, char32_t code_point);
+
+} // namespace veltrine::inspector

@@ -1,0 +1,51 @@
+#include "pdf/pdf_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace veltrine::inspector {
+namespace {
+
+TEST(SinglePrecision, NumbersPassThroughTheObjectModelsFloat) {
+    EXPECT_EQ(to_single_precision(0.1), 0.10000000149011612);
+    EXPECT_EQ(to_single_precision(16777217.0), 16777216.0);
+    EXPECT_EQ(to_single_precision(612.0), 612.0);
+    EXPECT_EQ(to_single_precision(1e39), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(to_single_precision(-1e39), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(to_single_precision(3.4028234663852886e38), 3.4028234663852886e38);
+    EXPECT_TRUE(std::isnan(to_single_precision(std::nan(""))));
+}
+
+struct RealCase {
+    const char* text;
+    double expected;
+};
+
+TEST(ParsePdfReal, ReadsPdfRealsWhateverTheLocale) {
+    const RealCase cases[] = {
+        {"0.1", 0.1},   {"-.5", -0.5},  {"+3", 3.0},  {"3.", 3.0},     {".25", 0.25},
+        {"--2", 2.0},   {"1.2.3", 1.2}, {"", 0.0},    {"abc", 0.0},    {"-", 0.0},
+        {"612", 612.0}, {"1e5", 1.0},   {"007.5", 7.5},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(parse_pdf_real(sample.text), sample.expected) << sample.text;
+    }
+}
+
+TEST(NumberValue, IntegersAndRealsOnly) {
+    EXPECT_EQ(number_value(QPDFObjectHandle::newInteger(16777217)), 16777216.0);
+    EXPECT_EQ(number_value(QPDFObjectHandle::newReal("0.1")), 0.10000000149011612);
+    EXPECT_EQ(number_value(QPDFObjectHandle::newName("/A")), std::nullopt);
+    EXPECT_EQ(number_value(QPDFObjectHandle::newNull()), std::nullopt);
+}
+
+TEST(Name, DecodesBytesAsUtf8WithReplacement) {
+    EXPECT_EQ(name(QPDFObjectHandle::parse("/PANTONE#20185#20C")), "PANTONE 185 C");
+    EXPECT_EQ(name(QPDFObjectHandle::parse("/Caf#E9")), "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(name(QPDFObjectHandle::newString("Cyan")), std::nullopt);
+}
+
+} // namespace
+} // namespace veltrine::inspector

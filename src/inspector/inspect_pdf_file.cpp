@@ -1,7 +1,4 @@
-#include <veltrine/inspector/inspect_pdf_file.hpp>
-
-#include "content/scan_content.hpp"
-#include "content/scan_painted_paths.hpp"
+#include "content/content_scan.hpp"
 #include "file_name.hpp"
 #include "icc/record_icc_profile.hpp"
 #include "inventory.hpp"
@@ -11,6 +8,8 @@
 #include "page_tree.hpp"
 #include "pdf/pdf_document.hpp"
 #include "pdf/pdf_values.hpp"
+
+#include <veltrine/inspector/inspect_pdf_file.hpp>
 
 #include <array>
 #include <string_view>
@@ -30,8 +29,8 @@ constexpr std::array<std::string_view, 6> fixed_notes = {
     "not reported.",
 };
 
-constexpr std::array<std::string_view, 3> default_color_space_keys = {
-    "/DefaultCMYK", "/DefaultRGB", "/DefaultGray"};
+constexpr std::array<std::string_view, 3> default_color_space_keys = {"/DefaultCMYK", "/DefaultRGB",
+                                                                      "/DefaultGray"};
 
 void record_default_color_spaces(const PdfDocument& document,
                                  const std::vector<QPDFObjectHandle>& resources, PageNumber page,
@@ -120,10 +119,7 @@ void inspect_page_content(const PdfDocument& document, ObjectId page_id, PageNum
             inventory.limitations.insert(unreadable_content_message(number));
             return;
         }
-        scan_content(document, content, resources, number, 0, Transform::identity(), user_unit,
-                     inventory);
-        scan_painted_paths(document, content, resources, number, 0, GraphicsState{}, user_unit,
-                           inventory);
+        scan_page_content(document, content, resources, number, user_unit, inventory);
     } catch (const std::exception&) {
         // The object model gave up on something deep in this page; what was
         // recorded before stays, and the page is marked incomplete.

@@ -53,6 +53,8 @@ struct Inventory {
     std::map<std::pair<std::string, std::string>, IccUse> icc_uses;
 };
 
-inline PageList page_list(const PageSet& pages) { return {pages.begin(), pages.end()}; }
+inline PageList page_list(const PageSet& pages) {
+    return {pages.begin(), pages.end()};
+}
 
 } // namespace veltrine::inspector

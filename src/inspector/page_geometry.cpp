@@ -13,7 +13,9 @@ constexpr double points_per_inch = 72.0;
 constexpr double millimetres_per_inch = 25.4;
 constexpr double default_user_unit = 1.0;
 
-double points_to_mm(double points) { return points * millimetres_per_inch / points_per_inch; }
+double points_to_mm(double points) {
+    return points * millimetres_per_inch / points_per_inch;
+}
 
 } // namespace
 

@@ -3,9 +3,8 @@
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/report_json.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>

@@ -1,9 +1,9 @@
-#include <veltrine/inspector/inspect_pdf_file.hpp>
-#include <veltrine/inspector/report_json.hpp>
-
 #include "page_content.hpp"
 #include "pdf/pdf_document.hpp"
 #include "pdf_builder.hpp"
+
+#include <veltrine/inspector/inspect_pdf_file.hpp>
+#include <veltrine/inspector/report_json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,7 @@ TEST_F(InspectPdfFile, RotationIsNormalisedAndOnlyIntegersCount) {
     const RotationCase cases[] = {{"-90", 270}, {"450", 90}, {"45", 45},  {"90.0", 0},
                                   {"/R90", 0},  {"-360", 0}, {"719", 359}};
     for (const auto& sample : cases) {
-        const auto report =
-            inspect_ok(single_page_pdf(letter + " /Rotate " + sample.rotate));
+        const auto report = inspect_ok(single_page_pdf(letter + " /Rotate " + sample.rotate));
         ASSERT_EQ(report.pages.size(), 1U);
         EXPECT_EQ(report.pages[0].rotation, sample.expected) << sample.rotate;
     }
@@ -78,11 +77,11 @@ struct UserUnitCase {
 };
 
 TEST_F(InspectPdfFile, UserUnitScalesPageBoxes) {
-    const UserUnitCase cases[] = {{"2", 2.0},  {"0", 1.0},   {"-1", 1.0},
-                                  {"(2)", 1.0}, {"0.1", 0.10000000149011612}};
+    const UserUnitCase cases[] = {
+        {"2", 2.0}, {"0", 1.0}, {"-1", 1.0}, {"(2)", 1.0}, {"0.1", 0.10000000149011612}};
     for (const auto& sample : cases) {
-        const auto report = inspect_ok(single_page_pdf(
-            letter + " /TrimBox [9 9 603 783] /UserUnit " + sample.user_unit));
+        const auto report = inspect_ok(
+            single_page_pdf(letter + " /TrimBox [9 9 603 783] /UserUnit " + sample.user_unit));
         ASSERT_EQ(report.pages.size(), 1U);
         const PageInfo& page = report.pages[0];
         const double u = sample.expected;
@@ -129,8 +128,8 @@ TEST_F(InspectPdfFile, BoxNumbersThroughReferences) {
     const int pages = pdf.reserve();
     const int width = pdf.add("595.5");
     const int box = pdf.add("[0 0 " + std::to_string(width) + " 0 R 842]");
-    const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox " + std::to_string(box) +
-                             " 0 R >>");
+    const int page =
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox " + std::to_string(box) + " 0 R >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
     const auto report = inspect_ok(pdf.build(catalog));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace veltrine::inspector {
 namespace {
@@ -25,13 +27,40 @@ struct RealCase {
 
 TEST(ParsePdfReal, ReadsPdfRealsWhateverTheLocale) {
     const RealCase cases[] = {
-        {"0.1", 0.1},   {"-.5", -0.5},  {"+3", 3.0},  {"3.", 3.0},     {".25", 0.25},
-        {"--2", 2.0},   {"1.2.3", 1.2}, {"", 0.0},    {"abc", 0.0},    {"-", 0.0},
+        {"0.1", 0.1},   {"-.5", -0.5},  {"+3", 3.0},    {"3.", 3.0},  {".25", 0.25},
+        {"--2", 2.0},   {"1.2.3", 1.2}, {"", 0.0},      {"abc", 0.0}, {"-", 0.0},
         {"612", 612.0}, {"1e5", 1.0},   {"007.5", 7.5},
     };
     for (const auto& sample : cases) {
         EXPECT_EQ(parse_pdf_real(sample.text), sample.expected) << sample.text;
     }
+}
+
+TEST(ParsePdfReal, AgreesWithFullDecimalConversion) {
+    // The fast path must round exactly like a correctly rounded conversion,
+    // including for long fractions that fall back to it.
+    const char* samples[] = {"0.1",
+                             "0.3",
+                             "123.456",
+                             "-72.0001",
+                             "0.00000001",
+                             "9007199254740993",
+                             "0.12345678901234567890123",
+                             "4503599627370495.5",
+                             "1234567890.0987654321",
+                             "5."};
+    for (const char* text : samples) {
+        double expected = 0.0;
+        const std::string_view view(text);
+        const bool negative = view.front() == '-';
+        const auto digits = negative ? view.substr(1) : view;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected,
+                        std::chars_format::fixed);
+        EXPECT_EQ(parse_pdf_real(text), negative ? -expected : expected) << text;
+    }
+    EXPECT_EQ(parse_pdf_real(std::string(400, '9') + ".5"),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_pdf_real("0." + std::string(400, '0') + "1"), 0.0);
 }
 
 TEST(NumberValue, IntegersAndRealsOnly) {

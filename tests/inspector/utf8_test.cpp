@@ -23,17 +23,16 @@ const std::string fffd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8Lossy,
-    ::testing::Values(
-        LossyCase{"ascii", "Job 12.pdf", "Job 12.pdf"},
-        LossyCase{"two_byte", "Gr\xC3\xBC n", "Gr\xC3\xBC n"},
-        LossyCase{"four_byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        LossyCase{"lone_latin1", "Caf\xE9", "Caf" + fffd},
-        LossyCase{"windows_quote", "it\x92s", "it" + fffd + "s"},
-        LossyCase{"truncated_three_byte_is_one", "a\xE2\x82", "a" + fffd},
-        LossyCase{"overlong_slash", "\xC0\xAF", fffd + fffd},
-        LossyCase{"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
-        LossyCase{"above_max", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
-        LossyCase{"stray_continuation", "\x80x", fffd + "x"}),
+    ::testing::Values(LossyCase{"ascii", "Job 12.pdf", "Job 12.pdf"},
+                      LossyCase{"two_byte", "Gr\xC3\xBC n", "Gr\xC3\xBC n"},
+                      LossyCase{"four_byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                      LossyCase{"lone_latin1", "Caf\xE9", "Caf" + fffd},
+                      LossyCase{"windows_quote", "it\x92s", "it" + fffd + "s"},
+                      LossyCase{"truncated_three_byte_is_one", "a\xE2\x82", "a" + fffd},
+                      LossyCase{"overlong_slash", "\xC0\xAF", fffd + fffd},
+                      LossyCase{"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+                      LossyCase{"above_max", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+                      LossyCase{"stray_continuation", "\x80x", fffd + "x"}),
     [](const auto& test) { return std::string(test.param.label); });
 
 TEST(AppendUtf8, EncodesScalarsAndReplacesTheRest) {

@@ -10,7 +10,9 @@
 
 namespace veltrine::testing {
 
-int PdfBuilder::reserve() { return next_++; }
+int PdfBuilder::reserve() {
+    return next_++;
+}
 
 int PdfBuilder::add(std::string body) {
     const int number = reserve();
@@ -24,7 +26,9 @@ int PdfBuilder::add_stream(const std::string& dictionary_entries, const std::str
     return number;
 }
 
-void PdfBuilder::set(int number, std::string body) { objects_[number] = std::move(body); }
+void PdfBuilder::set(int number, std::string body) {
+    objects_[number] = std::move(body);
+}
 
 void PdfBuilder::set_stream(int number, const std::string& dictionary_entries,
                             const std::string& data) {
@@ -71,7 +75,8 @@ std::string single_page_pdf(const std::string& page_entries, const std::string& 
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrine-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltrine-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
     }

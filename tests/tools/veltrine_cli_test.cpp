@@ -82,8 +82,7 @@ TEST_F(VeltrineCli, EachBadInputGivesOneClearErrorLine) {
 
 TEST_F(VeltrineCli, AFailedFileDoesNotStopTheOthers) {
     const auto good = dir_.write("good.pdf", single_page_pdf("/MediaBox [0 0 612 792]"));
-    const CliRun result =
-        run("inspect " + quoted(dir_.path() / "nope.pdf") + " " + quoted(good));
+    const CliRun result = run("inspect " + quoted(dir_.path() / "nope.pdf") + " " + quoted(good));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(count_lines(result.out), 1U);
     EXPECT_EQ(count_lines(result.err), 1U);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -27,8 +26,12 @@ constexpr std::array<std::uint8_t, 256> make_char_classes() {
 
 constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 
-inline std::uint8_t char_class(char c) { return char_classes[static_cast<unsigned char>(c)]; }
-inline bool is_whitespace(char c) { return char_class(c) == whitespace; }
+inline std::uint8_t char_class(char c) {
+    return char_classes[static_cast<unsigned char>(c)];
+}
+inline bool is_whitespace(char c) {
+    return char_class(c) == whitespace;
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') {
@@ -43,8 +46,28 @@ int hex_value(char c) {
     return -1;
 }
 
-// Reads a regular token as a PDF number: an optional sign, digits and at most
-// one decimal point, with at least one digit.
+// True when a regular token reads as a PDF number: an optional sign, digits
+// and at most one decimal point, with at least one digit.
+bool is_number_token(std::string_view token) {
+    std::size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    bool seen_digit = false;
+    bool seen_point = false;
+    for (; at < token.size(); ++at) {
+        const char c = token[at];
+        if (c >= '0' && c <= '9') {
+            seen_digit = true;
+        } else if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else {
+            return false;
+        }
+    }
+    return seen_digit;
+}
+
+// Reads a number token in one pass. Integers saturate at 64 bits; reals of up
+// to 15 or so significant digits are one exact division, longer ones go
+// through the full decimal conversion.
 bool read_number(std::string_view token, ContentOperand& operand) {
     std::size_t at = 0;
     bool negative = false;
@@ -54,19 +77,21 @@ bool read_number(std::string_view token, ContentOperand& operand) {
     }
     bool seen_digit = false;
     bool seen_point = false;
-    std::int64_t integer = 0;
+    std::uint64_t mantissa = 0;
+    int fraction_digits = 0;
     bool saturated = false;
-    for (std::size_t i = at; i < token.size(); ++i) {
-        const char c = token[i];
+    constexpr std::uint64_t integer_limit = std::numeric_limits<std::int64_t>::max();
+    for (; at < token.size(); ++at) {
+        const char c = token[at];
         if (c >= '0' && c <= '9') {
             seen_digit = true;
-            if (!seen_point && !saturated) {
-                const int digit = c - '0';
-                if (integer > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+            if (!saturated) {
+                const auto digit = static_cast<std::uint64_t>(c - '0');
+                if (mantissa > (integer_limit - digit) / 10) {
                     saturated = true;
-                    integer = std::numeric_limits<std::int64_t>::max();
                 } else {
-                    integer = integer * 10 + digit;
+                    mantissa = mantissa * 10 + digit;
+                    fraction_digits += seen_point ? 1 : 0;
                 }
             }
         } else if (c == '.' && !seen_point) {
@@ -79,17 +104,24 @@ bool read_number(std::string_view token, ContentOperand& operand) {
         return false;
     }
     if (!seen_point) {
+        const auto magnitude = static_cast<std::int64_t>(saturated ? integer_limit : mantissa);
         operand.kind = OperandKind::integer;
-        operand.integer = negative ? -integer : integer;
+        operand.integer = negative ? -magnitude : magnitude;
         operand.number = to_single_precision(static_cast<double>(operand.integer));
         return true;
     }
     operand.kind = OperandKind::real;
-    double value = 0.0;
-    const auto digits = token.substr(at);
-    std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
-    operand.number = to_single_precision(negative ? -value : value);
     operand.integer = 0;
+    static constexpr std::array<double, 23> powers_of_ten = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!saturated && mantissa < (std::uint64_t{1} << 53U) && fraction_digits <= 22) {
+        const double value = static_cast<double>(mantissa) /
+                             powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+        operand.number = to_single_precision(negative ? -value : value);
+    } else {
+        operand.number = to_single_precision(parse_pdf_real(token));
+    }
     return true;
 }
 
@@ -153,17 +185,19 @@ std::optional<int> components_of_space(std::string_view space) {
 
 bool is_content_operator(std::string_view keyword) {
     static constexpr std::array<std::string_view, 73> operators = {
-        "\"", "'", "B", "B*", "BDC", "BI", "BMC", "BT", "BX", "CS", "DP", "Do", "EI", "EMC",
-        "ET", "EX", "F", "G", "ID", "J", "K", "M", "MP", "Q", "RG", "S", "SC", "SCN", "T*",
-        "TD", "TJ", "TL", "Tc", "Td", "Tf", "Tj", "Tm", "Tr", "Ts", "Tw", "Tz", "W", "W*", "b",
-        "b*", "c", "cm", "cs", "d", "d0", "d1", "f", "f*", "g", "gs", "h", "i", "j", "k", "l",
-        "m", "n", "q", "re", "rg", "ri", "s", "sc", "scn", "sh", "v", "w", "y",
+        "\"",  "'",   "B",  "B*",  "BDC", "BI", "BMC", "BT", "BX", "CS", "DP", "Do", "EI",
+        "EMC", "ET",  "EX", "F",   "G",   "ID", "J",   "K",  "M",  "MP", "Q",  "RG", "S",
+        "SC",  "SCN", "T*", "TD",  "TJ",  "TL", "Tc",  "Td", "Tf", "Tj", "Tm", "Tr", "Ts",
+        "Tw",  "Tz",  "W",  "W*",  "b",   "b*", "c",   "cm", "cs", "d",  "d0", "d1", "f",
+        "f*",  "g",   "gs", "h",   "i",   "j",  "k",   "l",  "m",  "n",  "q",  "re", "rg",
+        "ri",  "s",   "sc", "scn", "sh",  "v",  "w",   "y",
     };
     static_assert(std::is_sorted(operators.begin(), operators.end()));
     return std::binary_search(operators.begin(), operators.end(), keyword);
 }
 
-ContentTokenizer::ContentTokenizer(std::string_view content) : content_(content) {
+ContentTokenizer::ContentTokenizer(std::string_view content, bool want_values)
+    : content_(content), want_values_(want_values) {
     pending_.reserve(16);
 }
 
@@ -203,8 +237,8 @@ void ContentTokenizer::read_name(ContentOperand& operand) {
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '#' && i + 2 < raw.size() && hex_value(raw[i + 1]) >= 0 &&
             hex_value(raw[i + 2]) >= 0) {
-            name_bytes_.push_back(static_cast<char>(hex_value(raw[i + 1]) * 16 +
-                                                    hex_value(raw[i + 2])));
+            name_bytes_.push_back(
+                static_cast<char>(hex_value(raw[i + 1]) * 16 + hex_value(raw[i + 2])));
             i += 2;
         } else {
             name_bytes_.push_back(raw[i]);
@@ -249,8 +283,8 @@ ContentTokenizer::Token ContentTokenizer::read_token(ContentOperand& operand,
     // Stray closing delimiters carry nothing.
     while (position_ < content_.size()) {
         const char c = content_[position_];
-        const bool lone_angle = c == '>' && (position_ + 1 >= content_.size() ||
-                                             content_[position_ + 1] != '>');
+        const bool lone_angle =
+            c == '>' && (position_ + 1 >= content_.size() || content_[position_ + 1] != '>');
         if (c != ')' && c != '{' && c != '}' && !lone_angle) {
             break;
         }
@@ -299,7 +333,8 @@ ContentTokenizer::Token ContentTokenizer::read_token(ContentOperand& operand,
     const std::string_view token = read_regular();
     const char first = token[0];
     if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
-        if (read_number(token, operand)) {
+        if (want_values_ ? read_number(token, operand) : is_number_token(token)) {
+            operand.kind = want_values_ ? operand.kind : OperandKind::real;
             return Token::operand;
         }
     } else if (token == "true" || token == "false") {
@@ -357,8 +392,7 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
             if (nesting_.empty()) {
                 push_operand(operand);
             } else if (operand.kind == OperandKind::name && operand.text.empty() &&
-                       !escaped_names_.empty() &&
-                       escaped_names_.back().first == pending_.size()) {
+                       !escaped_names_.empty() && escaped_names_.back().first == pending_.size()) {
                 escaped_names_.pop_back();
             }
             break;
@@ -379,8 +413,8 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
             nesting_.pop_back();
             if (nesting_.empty()) {
                 ContentOperand container;
-                container.kind = token == Token::array_close ? OperandKind::array
-                                                             : OperandKind::dictionary;
+                container.kind =
+                    token == Token::array_close ? OperandKind::array : OperandKind::dictionary;
                 container.text = content_.substr(start, 0);
                 push_operand(container);
             }
@@ -438,8 +472,8 @@ bool ContentTokenizer::inline_image_end_is_plausible(std::size_t after_ei) const
             }
         }
         ContentOperand number;
-        if (!read_number(token, number) && token != "true" && token != "false" &&
-            token != "null" && !is_content_operator(token)) {
+        if (!read_number(token, number) && token != "true" && token != "false" && token != "null" &&
+            !is_content_operator(token)) {
             return false;
         }
     }
@@ -447,6 +481,15 @@ bool ContentTokenizer::inline_image_end_is_plausible(std::size_t after_ei) const
 }
 
 bool ContentTokenizer::skip_inline_image() {
+    // The dictionary's numbers tell the length of the data.
+    const bool wanted_values = want_values_;
+    want_values_ = true;
+    const bool skipped = skip_inline_image_data();
+    want_values_ = wanted_values;
+    return skipped;
+}
+
+bool ContentTokenizer::skip_inline_image_data() {
     InlineImageShape shape;
     std::string_view pending_key;
     bool have_key = false;
@@ -588,7 +631,7 @@ bool ContentTokenizer::skip_inline_image() {
 }
 
 std::expected<std::size_t, ContentSyntaxError> check_content_syntax(std::string_view content) {
-    ContentTokenizer tokenizer(content);
+    ContentTokenizer tokenizer(content, false);
     ContentOperation operation;
     std::size_t count = 0;
     while (true) {

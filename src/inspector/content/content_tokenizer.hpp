@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,7 +67,9 @@ public:
     static constexpr std::size_t max_operands = 256;
     static constexpr std::size_t max_nesting = 64;
 
-    explicit ContentTokenizer(std::string_view content);
+    // Without values, operands carry their kind only (numbers read as reals
+    // of no particular value): enough to check that content splits.
+    explicit ContentTokenizer(std::string_view content, bool want_values = true);
 
     // Reads the next operation. Answers false at the end of the content. The
     // operation's views stay valid until the next call.
@@ -93,12 +96,14 @@ private:
 
     // Skips "BI ... ID <data> EI" after the "BI" keyword.
     bool skip_inline_image();
+    bool skip_inline_image_data();
     bool inline_image_end_is_plausible(std::size_t after_ei) const;
 
     void push_operand(const ContentOperand& operand);
     void finish_names();
 
     std::string_view content_;
+    bool want_values_;
     std::size_t position_ = 0;
     std::vector<ContentOperand> pending_;
     bool truncated_ = false;
@@ -109,6 +114,22 @@ private:
     // Depth of open arrays and dictionaries while an operand is read.
     std::vector<Token> nesting_;
 };
+
+// A number operand's value (single precision, widened); nothing for others.
+inline std::optional<double> number_value(const ContentOperand& operand) {
+    if (operand.is_number()) {
+        return operand.number;
+    }
+    return std::nullopt;
+}
+
+// The first operand when it is a name: the operation's "name operand".
+inline const ContentOperand* name_operand(std::span<const ContentOperand> operands) {
+    if (operands.empty() || operands.front().kind != OperandKind::name) {
+        return nullptr;
+    }
+    return &operands.front();
+}
 
 // Reads the whole content once and answers how many operations it holds, or
 // where it cannot be split.

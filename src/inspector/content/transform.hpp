@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -30,6 +31,15 @@ struct Transform {
 
     // The transform that applies `other` first, then this one.
     [[nodiscard]] Transform concat(const Transform& other) const;
+
+    // Samples per inch along each image axis when the unit square carries an
+    // image of width x height samples; nothing where an edge has no length.
+    [[nodiscard]] std::pair<std::optional<double>, std::optional<double>>
+    effective_ppi(std::int64_t width, std::int64_t height, double user_unit) const;
+
+    // Where the unit square lands, in default user space; nothing when a
+    // corner is not finite.
+    [[nodiscard]] std::optional<PdfBox> unit_box() const;
 
     [[nodiscard]] std::pair<double, double> apply(double x, double y) const {
         return {a * x + c * y + e, b * x + d * y + f};

@@ -8,7 +8,9 @@
 
 namespace veltrine::inspector {
 
-JsonWriter::JsonWriter(std::size_t initial_capacity) { out_.reserve(initial_capacity); }
+JsonWriter::JsonWriter(std::size_t initial_capacity) {
+    out_.reserve(initial_capacity);
+}
 
 void JsonWriter::before_value() {
     if (needs_separator_) {

@@ -1,6 +1,6 @@
-#include <veltrine/inspector/report_json.hpp>
-
 #include "json/json_writer.hpp"
+
+#include <veltrine/inspector/report_json.hpp>
 
 namespace veltrine::inspector {
 

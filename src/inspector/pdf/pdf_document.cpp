@@ -100,13 +100,15 @@ std::expected<PdfDocument, std::string> PdfDocument::load(const std::string& pat
     } catch (const QPDFExc& error) {
         return std::unexpected(load_error_text(error));
     } catch (const std::exception& error) {
-        return std::unexpected(sentence(std::string("This file could not be read as a PDF: ") +
-                                        error.what()));
+        return std::unexpected(
+            sentence(std::string("This file could not be read as a PDF: ") + error.what()));
     }
     return document;
 }
 
-std::string PdfDocument::version() const { return qpdf_->getPDFVersion(); }
+std::string PdfDocument::version() const {
+    return qpdf_->getPDFVersion();
+}
 
 QPDFObjectHandle PdfDocument::trailer() const {
     try {
@@ -234,11 +236,11 @@ std::expected<void, std::string> PdfDocument::write_to(std::FILE* file) {
         QPDFWriter writer(*qpdf_, "output", file, false);
         writer.write();
     } catch (const QPDFExc& error) {
-        return std::unexpected(sentence("The PDF could not be written: " +
-                                        error.getMessageDetail()));
+        return std::unexpected(
+            sentence("The PDF could not be written: " + error.getMessageDetail()));
     } catch (const std::exception& error) {
-        return std::unexpected(sentence(std::string("The PDF could not be written: ") +
-                                        error.what()));
+        return std::unexpected(
+            sentence(std::string("The PDF could not be written: ") + error.what()));
     }
     return {};
 }

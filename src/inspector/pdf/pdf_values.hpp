@@ -20,6 +20,10 @@ double to_single_precision(double value);
 // number gives the value of its longest numeric prefix, else 0.
 double parse_pdf_real(std::string_view text);
 
+// The readers below take the object as it stands: a reference is not an
+// integer, a real or a name. Pass values through resolve() or dict_value()
+// where references are to be followed.
+
 // An integer or real object as a single-precision value widened to double.
 std::optional<double> number_value(QPDFObjectHandle object);
 
@@ -30,7 +34,8 @@ std::optional<std::int64_t> integer_value(QPDFObjectHandle object);
 // invalid sequences replaced by U+FFFD.
 std::optional<std::string> name(QPDFObjectHandle object);
 
-// Follows references; a reference that leads nowhere gives nothing.
+// Follows references; a reference that leads nowhere gives nothing. Numbers,
+// names, strings and booleans come back as direct objects.
 std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object);
 
 // Looks a key up in a dictionary (or a stream's dictionary) and follows

@@ -47,7 +47,9 @@ PreadInputSource::PreadInputSource(int descriptor, qpdf_offset_t size, std::stri
     : descriptor_(descriptor), size_(size), description_(std::move(description)),
       block_(static_cast<std::size_t>(block_size)) {}
 
-PreadInputSource::~PreadInputSource() { ::close(descriptor_); }
+PreadInputSource::~PreadInputSource() {
+    ::close(descriptor_);
+}
 
 bool PreadInputSource::load_block(qpdf_offset_t offset) {
     if (offset < 0 || offset >= size_) {

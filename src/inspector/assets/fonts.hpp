@@ -1,0 +1,32 @@
+// Fonts selected by text.
+#pragma once
+
+#include "inventory.hpp"
+#include "pdf/pdf_document.hpp"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace veltrine::inspector {
+
+// A base name without its subset tag: "ABCDEF+Helvetica" gives "Helvetica".
+std::string without_subset_prefix(std::string name);
+
+// Whether the font program is embedded, looking through a Type 0 font's
+// descendant; nothing when it cannot be told.
+std::optional<bool> font_embedded(QPDFObjectHandle font);
+
+// The entry a font is recorded under: base name without subset tag, and
+// whether it is embedded.
+using FontKey = std::pair<std::string, std::optional<bool>>;
+FontKey font_key(const std::string& resource_name, QPDFObjectHandle font);
+
+// Adds the page to the font's entry, by base name and embedding.
+void record_font(const PdfDocument& document, const std::string& resource_name,
+                 QPDFObjectHandle font, PageNumber page, Inventory& inventory);
+
+} // namespace veltrine::inspector

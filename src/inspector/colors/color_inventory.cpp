@@ -1,0 +1,194 @@
+#include "colors/color_inventory.hpp"
+
+#include "icc/record_icc_profile.hpp"
+#include "pdf/pdf_values.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace veltrine::inspector {
+
+namespace {
+
+constexpr std::string_view label_separator = " \xC2\xB7 "; // space, middle dot, space
+
+std::size_t component_count(std::string_view space) {
+    if (space == "RGB") {
+        return 3;
+    }
+    if (space == "CMYK") {
+        return 4;
+    }
+    return 1;
+}
+
+std::string color_label(std::string_view space, const std::vector<double>& values) {
+    static constexpr std::array<std::string_view, 4> cmyk = {"C ", "M ", "Y ", "K "};
+    static constexpr std::array<std::string_view, 3> rgb = {"R ", "G ", "B "};
+    std::string label;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index > 0) {
+            label += label_separator;
+        }
+        if (space == "CMYK") {
+            label += cmyk.at(index);
+        } else if (space == "RGB") {
+            label += rgb.at(index);
+        } else {
+            label += "Gray ";
+        }
+        label += std::to_string(whole_percent(values[index]));
+        label += '%';
+    }
+    return label;
+}
+
+bool is_process_or_special_colorant(std::string_view colorant) {
+    return colorant == "All" || colorant == "None" || colorant == "Cyan" || colorant == "Magenta" ||
+           colorant == "Yellow" || colorant == "Black";
+}
+
+} // namespace
+
+std::int64_t whole_percent(double value) {
+    const double percent = std::round(value * 100.0);
+    if (std::isnan(percent)) {
+        return 0;
+    }
+    // 2^63 is the first double past the largest 64-bit integer.
+    constexpr double limit = 9223372036854775808.0;
+    if (percent >= limit) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (percent < -limit) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(percent);
+}
+
+ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view space,
+                      PageNumber page, Inventory& inventory) {
+    const std::size_t count = component_count(space);
+    if (operands.size() < count) {
+        return nullptr;
+    }
+    std::vector<double> values;
+    values.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto value = number_value(operands[index]);
+        if (!value) {
+            return nullptr;
+        }
+        values.push_back(*value);
+    }
+    inventory.color_spaces.insert("Device" + std::string(space));
+    auto [entry, inserted] =
+        inventory.colors.try_emplace(std::pair{color_label(space, values), std::string(space)});
+    if (inserted) {
+        entry->second.components = std::move(values);
+    }
+    entry->second.pages.insert(page);
+    return &entry->second;
+}
+
+void add_spot(const std::string& colorant, std::string_view kind, PageNumber page,
+              std::optional<SpotAlternate> alternate, Inventory& inventory) {
+    if (is_process_or_special_colorant(colorant)) {
+        return;
+    }
+    auto [entry, inserted] = inventory.spots.try_emplace(colorant);
+    if (inserted) {
+        entry->second.kind = std::string(kind);
+    }
+    entry->second.pages.insert(page);
+    if (!entry->second.alternate && alternate) {
+        entry->second.alternate = std::move(alternate);
+    }
+}
+
+std::optional<SpotAlternate> spot_alternate(QPDFObjectHandle separation) {
+    if (!separation.isArray() || separation.getArrayNItems() < 3) {
+        return std::nullopt;
+    }
+    const auto alternate = resolve(separation.getArrayItem(2));
+    const auto alternate_name = alternate ? name(*alternate) : std::nullopt;
+    std::size_t count = 0;
+    if (alternate_name == "DeviceCMYK") {
+        count = 4;
+    } else if (alternate_name == "DeviceGray") {
+        count = 1;
+    } else if (alternate_name == "DeviceRGB") {
+        count = 3;
+    } else {
+        return std::nullopt;
+    }
+    if (separation.getArrayNItems() == 3) {
+        return std::nullopt;
+    }
+    auto function = resolve(separation.getArrayItem(3));
+    if (!function || !(function->isDictionary() || function->isStream())) {
+        return std::nullopt;
+    }
+    const auto type = dict_value(*function, "/FunctionType");
+    if (!type || number_value(*type) != 2.0) {
+        return std::nullopt;
+    }
+    auto c1 = dict_value(*function, "/C1");
+    if (!c1 || !c1->isArray() || static_cast<std::size_t>(c1->getArrayNItems()) != count) {
+        return std::nullopt;
+    }
+    SpotAlternate result{.space = alternate_name->substr(6), .components = {}};
+    for (int index = 0; index < c1->getArrayNItems(); ++index) {
+        const auto value = number_value(c1->getArrayItem(index));
+        if (!value || !std::isfinite(*value)) {
+            return std::nullopt;
+        }
+        result.components.push_back(*value);
+    }
+    return result;
+}
+
+void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
+                   Inventory& inventory) {
+    auto value = resolve(space);
+    if (!value) {
+        return;
+    }
+    if (auto text = name(*value)) {
+        inventory.color_spaces.insert(std::move(*text));
+        return;
+    }
+    if (!value->isArray() || value->getArrayNItems() < 1) {
+        return;
+    }
+    const auto family = name(value->getArrayItem(0));
+    if (!family) {
+        return;
+    }
+    inventory.color_spaces.insert(*family);
+    if (value->getArrayNItems() < 2) {
+        return;
+    }
+    if (*family == "ICCBased") {
+        record_icc_profile(document, value->getArrayItem(1), "ICCBased", page, inventory);
+    } else if (*family == "Separation") {
+        const auto colorant_object = resolve(value->getArrayItem(1));
+        if (auto colorant = colorant_object ? name(*colorant_object) : std::nullopt) {
+            add_spot(*colorant, "Separation", page, spot_alternate(*value), inventory);
+        }
+    } else if (*family == "DeviceN") {
+        auto colorants = resolve(value->getArrayItem(1));
+        if (!colorants || !colorants->isArray()) {
+            return;
+        }
+        for (int index = 0; index < colorants->getArrayNItems(); ++index) {
+            if (auto colorant = name(colorants->getArrayItem(index))) {
+                add_spot(*colorant, "DeviceN", page, std::nullopt, inventory);
+            }
+        }
+    }
+}
+
+} // namespace veltrine::inspector

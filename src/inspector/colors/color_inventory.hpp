@@ -1,0 +1,42 @@
+// Colour spaces, spot inks and process colours used by a document.
+#pragma once
+
+#include "content/content_tokenizer.hpp"
+#include "inventory.hpp"
+#include "pdf/pdf_document.hpp"
+
+#include <veltrine/inspector/report.hpp>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+// v x 100 rounded half away from zero, saturating; NaN gives 0.
+std::int64_t whole_percent(double value);
+
+// Records a process colour set by "g", "rg" or "k" (space "Gray", "RGB" or
+// "CMYK") with its display label, such as "C 0% · M 0% · Y 0% · K 100%".
+// Answers the entry the page was added to, or null when nothing was recorded.
+ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view space,
+                      PageNumber page, Inventory& inventory);
+
+// Records a colour space selected by content or declared by an image: its
+// label, its spot inks and, for ICC-based spaces, its profile.
+void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
+                   Inventory& inventory);
+
+// Records a spot ink; process colorants and "All"/"None" are no spot inks.
+void add_spot(const std::string& colorant, std::string_view kind, PageNumber page,
+              std::optional<SpotAlternate> alternate, Inventory& inventory);
+
+// The full-tint alternate colour of a Separation space, when its alternate is
+// a device space and its tint transform a type 2 function.
+std::optional<SpotAlternate> spot_alternate(QPDFObjectHandle separation);
+
+} // namespace veltrine::inspector

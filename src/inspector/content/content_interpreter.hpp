@@ -1,0 +1,64 @@
+// The interpreter's state for one content level: the current transform and
+// its save stack. It records colours, colour spaces and fonts as operators
+// select them; images and forms are handed over by the scan that drives it.
+#pragma once
+
+#include "content/content_tokenizer.hpp"
+#include "content/operator_code.hpp"
+#include "content/scan_context.hpp"
+#include "content/transform.hpp"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace veltrine::inspector {
+
+class ContentInterpreter {
+public:
+    // `transform` is the position at the start; nothing means unknown.
+    explicit ContentInterpreter(std::optional<Transform> transform)
+        : transform_(std::move(transform)) {}
+
+    void handle(OperatorCode code, const ContentOperation& operation, const ScanContext& context);
+
+    [[nodiscard]] const std::optional<Transform>& transform() const { return transform_; }
+
+private:
+    void select_space(const ContentOperation& operation, const ScanContext& context);
+    void set_color(const ContentOperation& operation, std::string_view space,
+                   const ScanContext& context);
+    void select_font(const ContentOperation& operation, const ScanContext& context);
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    std::optional<Transform> transform_;
+    std::vector<std::optional<Transform>> stack_;
+    // Text selects the same few fonts over and over; the resource chain of a
+    // content level does not change, so each font name is looked up once per
+    // level. Null marks a name that names no font.
+    std::unordered_map<std::string, PageSet*, TextHash, std::equal_to<>> fonts_;
+
+    // The same few colours are set over and over; an exact repeat of space
+    // and values lands on the entry the first one made.
+    struct ColorUse {
+        std::string_view space;
+        std::array<double, 4> values{};
+        friend bool operator==(const ColorUse&, const ColorUse&) = default;
+    };
+    struct ColorUseHash {
+        std::size_t operator()(const ColorUse& use) const noexcept;
+    };
+    std::unordered_map<ColorUse, ColorEntry*, ColorUseHash> colors_;
+};
+
+} // namespace veltrine::inspector

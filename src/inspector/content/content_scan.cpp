@@ -1,0 +1,170 @@
+#include "content/content_scan.hpp"
+
+#include "assets/images.hpp"
+#include "content/content_interpreter.hpp"
+#include "content/content_tokenizer.hpp"
+#include "content/operator_code.hpp"
+#include "content/scan_context.hpp"
+#include "page_content.hpp"
+#include "pdf/pdf_values.hpp"
+#include "text/utf8.hpp"
+
+#include <vector>
+
+namespace veltrine::inspector {
+
+namespace {
+
+// Either pass may be absent; both see every operation in content order.
+struct Passes {
+    ContentInterpreter* interpreter = nullptr;
+    PaintedPathScanner* painter = nullptr;
+};
+
+void scan_level(const ScanContext& context, std::string_view content, Passes passes);
+
+std::optional<Transform> form_matrix(QPDFObjectHandle form) {
+    if (!form.hasKey("/Matrix")) {
+        return Transform::identity();
+    }
+    auto matrix = resolve(form.getKey("/Matrix"));
+    if (!matrix || !matrix->isArray()) {
+        return std::nullopt;
+    }
+    const std::vector<QPDFObjectHandle> elements = matrix->getArrayAsVector();
+    return Transform::from_objects(elements);
+}
+
+std::optional<Transform> combined(const std::optional<Transform>& current,
+                                  const std::optional<Transform>& matrix) {
+    if (current && matrix) {
+        return current->concat(*matrix);
+    }
+    return std::nullopt;
+}
+
+void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes passes) {
+    QPDFObjectHandle form = form_stream.getDict();
+    ResourceChain chain;
+    if (auto own = dict_value(form, "/Resources"); own && own->isDictionary()) {
+        chain.reserve(context.resources.size() + 1);
+        chain.push_back(*own);
+    }
+    chain.insert(chain.end(), context.resources.begin(), context.resources.end());
+    const auto matrix = form_matrix(form);
+
+    std::string content;
+    if (!context.document.decode_stream(form_stream, page_content_budget, content)) {
+        if (passes.interpreter != nullptr) {
+            context.limitation(" has a form that could not be read; results may be incomplete.");
+        }
+        return;
+    }
+
+    const ScanContext inner{context.document,  chain,
+                            context.page,      context.depth + 1,
+                            context.user_unit, context.inventory};
+    std::optional<ContentInterpreter> interpreter;
+    std::optional<PaintedPathScanner> painter;
+    if (passes.interpreter != nullptr) {
+        auto start = combined(passes.interpreter->transform(), matrix);
+        if (!start) {
+            context.limitation(
+                " has a form with an unknown transform; image resolution is unavailable.");
+        }
+        interpreter.emplace(std::move(start));
+    }
+    if (passes.painter != nullptr) {
+        GraphicsState state = passes.painter->state();
+        state.transform = combined(state.transform, matrix);
+        painter.emplace(std::move(state));
+    }
+    scan_level(inner, content,
+               Passes{interpreter ? &*interpreter : nullptr, painter ? &*painter : nullptr});
+}
+
+void draw_object(const ScanContext& context, const ContentOperation& operation, Passes passes) {
+    const ContentOperand* operand = name_operand(operation.operands);
+    if (operand == nullptr) {
+        return;
+    }
+    auto xobject = resource(context.resources, "/XObject", operand->text);
+    if (!xobject || !xobject->isStream()) {
+        return;
+    }
+    QPDFObjectHandle dictionary = xobject->getDict();
+    const auto subtype =
+        dictionary.hasKey("/Subtype") ? name(dictionary.getKey("/Subtype")) : std::nullopt;
+    if (subtype == "Form") {
+        enter_form(context, *xobject, passes);
+    } else if (subtype == "Image" && passes.interpreter != nullptr) {
+        record_image(context.document, utf8_lossy(operand->text), *xobject, context.resources,
+                     passes.interpreter->transform(), context.user_unit, context.page,
+                     context.inventory);
+    }
+}
+
+void scan_level(const ScanContext& context, std::string_view content, Passes passes) {
+    if (context.depth >= content_depth_limit) {
+        if (passes.interpreter != nullptr) {
+            context.limitation(
+                " has nested forms beyond the inspection depth; results may be incomplete.");
+        }
+        return;
+    }
+    // Content that cannot be split into operations records nothing at all,
+    // so it is checked whole before anything is recorded.
+    if (!check_content_syntax(content)) {
+        if (passes.interpreter != nullptr) {
+            context.limitation(" content could not be decoded; results may be incomplete.");
+        }
+        return;
+    }
+    ContentTokenizer tokenizer(content);
+    ContentOperation operation;
+    while (tokenizer.next(operation).value_or(false)) {
+        const OperatorCode code = operator_code(operation.op);
+        if (code == OperatorCode::other) {
+            continue;
+        }
+        if (code == OperatorCode::draw_object) {
+            draw_object(context, operation, passes);
+            continue;
+        }
+        if (passes.interpreter != nullptr) {
+            passes.interpreter->handle(code, operation, context);
+        }
+        if (passes.painter != nullptr) {
+            passes.painter->handle(code, operation, context);
+        }
+    }
+}
+
+} // namespace
+
+void scan_content(const PdfDocument& document, std::string_view content,
+                  const ResourceChain& resources, PageNumber page, unsigned depth,
+                  std::optional<Transform> transform, double user_unit, Inventory& inventory) {
+    const ScanContext context{document, resources, page, depth, user_unit, inventory};
+    ContentInterpreter interpreter(std::move(transform));
+    scan_level(context, content, Passes{&interpreter, nullptr});
+}
+
+void scan_painted_paths(const PdfDocument& document, std::string_view content,
+                        const ResourceChain& resources, PageNumber page, unsigned depth,
+                        GraphicsState state, double user_unit, Inventory& inventory) {
+    const ScanContext context{document, resources, page, depth, user_unit, inventory};
+    PaintedPathScanner painter(std::move(state));
+    scan_level(context, content, Passes{nullptr, &painter});
+}
+
+void scan_page_content(const PdfDocument& document, std::string_view content,
+                       const ResourceChain& resources, PageNumber page, double user_unit,
+                       Inventory& inventory) {
+    const ScanContext context{document, resources, page, 0, user_unit, inventory};
+    ContentInterpreter interpreter(Transform::identity());
+    PaintedPathScanner painter(GraphicsState{});
+    scan_level(context, content, Passes{&interpreter, &painter});
+}
+
+} // namespace veltrine::inspector

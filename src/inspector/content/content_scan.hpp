@@ -1,0 +1,39 @@
+// The two passes over a page's content: the interpreter, which records
+// colours, colour spaces, images and fonts, and the painted-path pass, which
+// records where each colour is painted. Both follow forms to the same depth.
+#pragma once
+
+#include "content/painted_paths.hpp"
+#include "content/resources.hpp"
+#include "content/transform.hpp"
+#include "inventory.hpp"
+#include "pdf/pdf_document.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+// Content of this depth or deeper is not scanned: at most nine levels of
+// nested forms are followed below the page.
+inline constexpr unsigned content_depth_limit = 10;
+
+// The interpreter pass alone.
+void scan_content(const PdfDocument& document, std::string_view content,
+                  const ResourceChain& resources, PageNumber page, unsigned depth,
+                  std::optional<Transform> transform, double user_unit, Inventory& inventory);
+
+// The painted-path pass alone.
+void scan_painted_paths(const PdfDocument& document, std::string_view content,
+                        const ResourceChain& resources, PageNumber page, unsigned depth,
+                        GraphicsState state, double user_unit, Inventory& inventory);
+
+// Both passes in one walk over the content, recording exactly what
+// scan_content followed by scan_painted_paths would: the passes write
+// separate records, so interleaving them changes nothing, while the content
+// and every form in it are decoded and split into operations once.
+void scan_page_content(const PdfDocument& document, std::string_view content,
+                       const ResourceChain& resources, PageNumber page, double user_unit,
+                       Inventory& inventory);
+
+} // namespace veltrine::inspector

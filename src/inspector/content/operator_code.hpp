@@ -1,0 +1,40 @@
+// The content operators the engine follows, recognised once per operation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace veltrine::inspector {
+
+enum class OperatorCode : std::uint8_t {
+    other,
+    save,            // q
+    restore,         // Q
+    concat,          // cm
+    line_width,      // w
+    graphics_state,  // gs
+    fill_gray,       // g
+    stroke_gray,     // G
+    fill_rgb,        // rg
+    stroke_rgb,      // RG
+    fill_cmyk,       // k
+    stroke_cmyk,     // K
+    fill_space,      // cs
+    stroke_space,    // CS
+    fill_color,      // sc, scn
+    stroke_color,    // SC, SCN
+    move_or_line,    // m, l
+    curve_two,       // v, y
+    curve_three,     // c
+    rectangle,       // re
+    stroke,          // S, s
+    fill,            // f, F, f*
+    fill_and_stroke, // B, b, B*, b*
+    end_path,        // n
+    draw_object,     // Do
+    select_font,     // Tf
+};
+
+OperatorCode operator_code(std::string_view op);
+
+} // namespace veltrine::inspector

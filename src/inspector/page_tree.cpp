@@ -43,7 +43,7 @@ std::optional<QPDFObjectHandle> inherited(const PdfDocument& document, ObjectId 
     std::optional<QPDFObjectHandle> found;
     try {
         walk_ancestors(document, page, [&](QPDFObjectHandle node) {
-            if (!node.hasKey(key)) {
+            if (!has_entry(node, key)) {
                 return false;
             }
             found = resolve(node.getKey(key));

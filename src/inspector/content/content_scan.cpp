@@ -24,7 +24,7 @@ struct Passes {
 void scan_level(const ScanContext& context, std::string_view content, Passes passes);
 
 std::optional<Transform> form_matrix(QPDFObjectHandle form) {
-    if (!form.hasKey("/Matrix")) {
+    if (!has_entry(form, "/Matrix")) {
         return Transform::identity();
     }
     auto matrix = resolve(form.getKey("/Matrix"));

@@ -125,6 +125,14 @@ std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object) {
     return object;
 }
 
+bool has_entry(QPDFObjectHandle dictionary, const std::string& key) {
+    if (!dictionary.isDictionary()) {
+        return false;
+    }
+    QPDFObjectHandle value = dictionary.getKey(key);
+    return value.isIndirect() || !value.isNull();
+}
+
 std::optional<QPDFObjectHandle> dict_value(QPDFObjectHandle dictionary, const std::string& key) {
     if (dictionary.isStream()) {
         dictionary = dictionary.getDict();

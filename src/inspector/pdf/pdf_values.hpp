@@ -38,6 +38,10 @@ std::optional<std::string> name(QPDFObjectHandle object);
 // names, strings and booleans come back as direct objects.
 std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object);
 
+// True when the dictionary holds the key, even as a reference that leads
+// nowhere (the object model's hasKey treats such an entry as absent).
+bool has_entry(QPDFObjectHandle dictionary, const std::string& key);
+
 // Looks a key up in a dictionary (or a stream's dictionary) and follows
 // references; a missing key or a dangling reference gives nothing.
 std::optional<QPDFObjectHandle> dict_value(QPDFObjectHandle dictionary, const std::string& key);

@@ -1,0 +1,136 @@
+// Image records and font records.
+#include "assets/fonts.hpp"
+#include "content/transform.hpp"
+#include "pdf_builder.hpp"
+
+#include <veltrine/inspector/inspect_pdf_file.hpp>
+
+#include <gtest/gtest.h>
+
+namespace veltrine::inspector {
+namespace {
+
+using testing::PdfBuilder;
+using testing::TempDir;
+
+// One page with the given resources and content; `objects` are numbered from 5.
+std::string page_with(const std::string& resources, const std::string& content,
+                      const std::vector<std::string>& objects) {
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " +
+            resources + " >>");
+    pdf.add_stream("", content);
+    for (const auto& body : objects) {
+        pdf.add(body);
+    }
+    return pdf.build(1);
+}
+
+std::string image(const std::string& entries) {
+    return "<< /Type /XObject /Subtype /Image /BitsPerComponent 8 " + entries +
+           " /Length 0 >>\nstream\n\nendstream";
+}
+
+class ImagesAndFonts : public ::testing::Test {
+protected:
+    DocumentInspection inspect(const std::string& bytes) {
+        auto report = inspect_pdf_file(dir_.write("assets.pdf", bytes));
+        EXPECT_TRUE(report.has_value()) << report.error();
+        return report.value_or(DocumentInspection{});
+    }
+    TempDir dir_;
+};
+
+TEST_F(ImagesAndFonts, ImageSizeAndColourSpace) {
+    const auto report = inspect(
+        page_with("<< /XObject << /A 5 0 R /B 6 0 R /C 7 0 R /D 8 0 R >> /ColorSpace << /CS1 "
+                  "[/ICCBased 10 0 R] >> >>",
+                  "100 0 0 100 0 0 cm /A Do /B Do /C Do /D Do /A Do",
+                  {image("/Width 30 /Height 20 /ColorSpace /CS1"),
+                   image("/Width 9 0 R /Height 20 /ColorSpace /DeviceRGB"),
+                   image("/ImageMask true /Width 8 /Height 8"),
+                   image("/Width 1 /Height 1 /ColorSpace [/Indexed /DeviceRGB 0 <000000>]"), "30",
+                   "<< /N 3 /Length 0 >>\nstream\n\nendstream"}));
+    ASSERT_EQ(report.images.size(), 5U) << "every placement is recorded";
+    EXPECT_EQ(report.images[0].color_space, "ICCBased");
+    EXPECT_EQ(report.images[0].width_px, 30);
+    EXPECT_EQ(report.images[1].width_px, 0) << "Width through a reference";
+    EXPECT_FALSE(report.images[1].effective_ppi_x);
+    EXPECT_EQ(report.images[1].effective_ppi_y, 14.4);
+    EXPECT_EQ(report.images[1].color_space, "DeviceRGB");
+    EXPECT_FALSE(report.images[2].color_space) << "an image mask has no colour space";
+    EXPECT_EQ(report.images[3].color_space, "Indexed");
+    EXPECT_EQ(report.color_spaces, (std::vector<std::string>{"DeviceRGB", "ICCBased", "Indexed"}));
+}
+
+TEST(TransformGeometry, EffectivePpiAndUnitBox) {
+    const Transform upright{720, 0, 0, 480, 0, 0};
+    EXPECT_EQ(upright.effective_ppi(3000, 2000, 1.0),
+              std::pair(std::optional(300.0), std::optional(300.0)));
+    EXPECT_EQ(upright.effective_ppi(0, 2000, 1.0).first, std::nullopt);
+    EXPECT_EQ((Transform{0.00001, 0, 0, 1, 0, 0}.effective_ppi(10, 10, 1.0).first), std::nullopt);
+    EXPECT_EQ((Transform{1.5e308, 1.5e308, 0, 1, 0, 0}.effective_ppi(10, 10, 1.0).first),
+              std::nullopt);
+    EXPECT_EQ((Transform{1, 0, 0, 1, 1e308, 0}.concat(Transform{10, 0, 0, 1, 0, 0}).unit_box()),
+              (PdfBox{1e308, 0, 0, 1}));
+    EXPECT_EQ((Transform{1e308, 0, 0, 1, 1e308, 0}.unit_box()), std::nullopt);
+    EXPECT_EQ((Transform{1, 2, 3, 4, 5, 6}.concat(Transform{2, 0, 0, 2, 10, 10})),
+              (Transform{2, 4, 6, 8, 45, 66}));
+}
+
+TEST(FontNames, SubsetPrefixIsSixCapitals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ABCDEF+Helvetica", "Helvetica"},
+        {"Abcdef+Times", "Abcdef+Times"},
+        {"ABCDEFG+Times", "ABCDEFG+Times"},
+        {"ABCDE+Times", "ABCDE+Times"},
+        {"ABCDEF+A+B", "A+B"},
+        {"Helvetica", "Helvetica"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(without_subset_prefix(name), expected) << name;
+    }
+}
+
+TEST_F(ImagesAndFonts, FontsByNameAndEmbedding) {
+    const auto report = inspect(page_with(
+        "<< /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R /F6 10 0 R >> >>",
+        "BT /F1 12 Tf /F2 9 Tf /F3 9 Tf /F4 1 Tf /F5 1 Tf /F6 1 Tf /F1 3 Tf /Missing 1 Tf ET",
+        {"<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Helvetica /FontDescriptor 11 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Font /Subtype /Type0 /BaseFont /KozMin /DescendantFonts [12 0 R] >>",
+         "<< /Type /Font /Subtype /Type3 >>",
+         "<< /Type /Font /BaseFont /Bad /FontDescriptor 5 /DescendantFonts [12 0 R] >>",
+         "<< /Type /Font /BaseFont (Str) >>", "<< /Type /FontDescriptor /FontFile2 13 0 R >>",
+         "<< /Type /Font /Subtype /CIDFontType0 /FontDescriptor << /Type /FontDescriptor >> >>",
+         "<< /Length 0 >>\nstream\n\nendstream"}));
+    std::vector<std::tuple<std::string, std::optional<bool>, PageList>> fonts;
+    for (const auto& font : report.fonts) {
+        fonts.emplace_back(font.name, font.embedded, font.pages);
+    }
+    const std::vector<std::tuple<std::string, std::optional<bool>, PageList>> expected = {
+        {"Bad", std::nullopt, {1}},       {"F4", std::nullopt, {1}}, {"F6", std::nullopt, {1}},
+        {"Helvetica", std::nullopt, {1}}, {"Helvetica", true, {1}},  {"KozMin", false, {1}},
+    };
+    EXPECT_EQ(fonts, expected);
+}
+
+TEST_F(ImagesAndFonts, FontPagesAcrossTheDocument) {
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 1 1] "
+            "/Resources << /Font << /F1 7 0 R >> >> >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
+    pdf.add_stream("", "BT /F1 1 Tf ET");
+    pdf.add("<< /Type /Font /BaseFont /Times-Roman >>");
+    const auto report = inspect(pdf.build(1));
+    ASSERT_EQ(report.fonts.size(), 1U);
+    EXPECT_EQ(report.fonts[0].pages, (PageList{2, 3}));
+}
+
+} // namespace
+} // namespace veltrine::inspector

@@ -80,22 +80,22 @@ def poppler_images(path, timeout):
 
 
 def poppler_fonts(path, timeout):
-    """Set of (name without subset prefix, embedded bool)."""
-    fonts = set()
+    """{(name without subset prefix, embedded bool): font type label}."""
+    fonts = {}
     for line in run(["pdffonts", path], timeout).splitlines()[2:]:
         if not line.strip():
             continue
         # Fixed-width layout when the name fits its 36 columns; else fall back
         # to splitting on the known type labels.
         if len(line) > 72 and line[36] == " " and line[37:54].rstrip() in FONT_TYPES:
-            name = line[:36].rstrip()
+            name, kind = line[:36].rstrip(), line[37:54].rstrip()
             emb = line[72:75].strip()
         else:
             m = FONT_ROW.match(line)
             if not m:
                 raise ToolError("unparsed pdffonts row: %r" % line)
-            name, emb = m.group("name"), m.group("emb")
-        fonts.add((strip_subset(name), emb == "yes"))
+            name, kind, emb = m.group("name"), m.group("type"), m.group("emb")
+        fonts[(strip_subset(name), emb == "yes")] = kind
     return fonts
 
 
@@ -208,7 +208,8 @@ def main():
                     print("%s: image extra in veltrine: page %d %s" % (rel, page, size))
 
         if "fonts" in res:
-            theirs, ours = res["fonts"]
+            their_types, ours = res["fonts"]
+            theirs = set(their_types)
             their_names = {n for n, _ in theirs}
             our_names = {n for n, _ in ours}
             fnt["files"] += 1
@@ -224,8 +225,9 @@ def main():
                           % (rel, name, "yes" if emb else "no", "no" if emb else "yes"))
                 for name, emb in sorted(p for p in ours - theirs if p not in emb_conflicts):
                     print("%s: font only in veltrine: %s (emb %s)" % (rel, name, "yes" if emb else "no"))
-                for name in sorted(their_names - our_names):
-                    print("%s: font only in pdffonts: %s" % (rel, name))
+                for name, emb in sorted(p for p in theirs if p[0] not in our_names):
+                    print("%s: font only in pdffonts: %s (%s, emb %s)"
+                          % (rel, name, their_types[(name, emb)], "yes" if emb else "no"))
 
     image_agreement = pct(img["matched"], img["denominator"])
     precision = pct(fnt["precise"], fnt["veltrine_pairs"])

@@ -176,3 +176,63 @@ TEST(ContentOperators, KnowsTheContentLanguage) {
 
 } // namespace
 } // namespace veltrine::inspector
+
+namespace veltrine::inspector {
+namespace {
+
+// The quick syntax check must agree with reading the operations one by one,
+// since the passes record nothing for content the check rejects.
+TEST(ContentSyntaxCheck, AgreesWithTheTokenizerOnRandomContent) {
+    const std::vector<std::string> pieces = {
+        " ",      "\n",    "q",    "Q",      "1",
+        "-.5",    "1.2.3", "true", "null",   "/N",
+        "/B#49",  "(",     ")",    "\\",     "<",
+        ">",      "<<",    ">>",   "[",      "]",
+        "{",      "}",     "%c\n", "BI",     "ID",
+        "EI",     "/W 1",  "/H 1", "/BPC 8", "/CS /G",
+        "/F /Fl", "\x01",  "<41>", "(s)",    "BI /W 1 /H 1 /BPC 8 /CS /G ID x EI"};
+    std::uint32_t seed = 12345;
+    const auto next_random = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return seed >> 8U;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string content;
+        const auto length = next_random() % 40;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            content += pieces[next_random() % pieces.size()];
+        }
+        ContentTokenizer tokenizer(content);
+        ContentOperation operation;
+        std::optional<std::size_t> error;
+        while (true) {
+            auto more = tokenizer.next(operation);
+            if (!more) {
+                error = more.error().offset;
+                break;
+            }
+            if (!*more) {
+                break;
+            }
+        }
+        const auto checked = check_content_syntax(content);
+        ASSERT_EQ(checked.has_value(), !error.has_value()) << content;
+        if (error) {
+            EXPECT_EQ(checked.error().offset, *error) << content;
+        }
+    }
+}
+
+TEST(ContentSyntaxCheck, DeepNestingResetByOperators) {
+    std::string content;
+    for (int i = 0; i < 100; ++i) {
+        content += "[[ q ";
+    }
+    EXPECT_TRUE(check_content_syntax(content));
+    EXPECT_FALSE(check_content_syntax(std::string(65, '[')));
+    EXPECT_TRUE(check_content_syntax(std::string(64, '[')));
+    EXPECT_FALSE(check_content_syntax(std::string(40, '[') + " true " + std::string(40, '[')));
+}
+
+} // namespace
+} // namespace veltrine::inspector

@@ -217,6 +217,21 @@ void ContentTokenizer::skip_whitespace_and_comments() {
     }
 }
 
+void ContentTokenizer::skip_blank() {
+    skip_whitespace_and_comments();
+    // Stray closing delimiters carry nothing.
+    while (position_ < content_.size()) {
+        const char c = content_[position_];
+        const bool lone_angle =
+            c == '>' && (position_ + 1 >= content_.size() || content_[position_ + 1] != '>');
+        if (c != ')' && c != '{' && c != '}' && !lone_angle) {
+            break;
+        }
+        ++position_;
+        skip_whitespace_and_comments();
+    }
+}
+
 std::string_view ContentTokenizer::read_regular() {
     const std::size_t start = position_;
     while (position_ < content_.size() && char_class(content_[position_]) == regular) {
@@ -229,7 +244,7 @@ void ContentTokenizer::read_name(ContentOperand& operand) {
     ++position_; // the slash
     const std::string_view raw = read_regular();
     operand.kind = OperandKind::name;
-    if (raw.find('#') == std::string_view::npos) {
+    if (!want_values_ || raw.find('#') == std::string_view::npos) {
         operand.text = raw;
         return;
     }
@@ -279,18 +294,7 @@ bool ContentTokenizer::read_hex_string() {
 
 ContentTokenizer::Token ContentTokenizer::read_token(ContentOperand& operand,
                                                      std::string_view& keyword) {
-    skip_whitespace_and_comments();
-    // Stray closing delimiters carry nothing.
-    while (position_ < content_.size()) {
-        const char c = content_[position_];
-        const bool lone_angle =
-            c == '>' && (position_ + 1 >= content_.size() || content_[position_ + 1] != '>');
-        if (c != ')' && c != '{' && c != '}' && !lone_angle) {
-            break;
-        }
-        ++position_;
-        skip_whitespace_and_comments();
-    }
+    skip_blank();
     if (position_ >= content_.size()) {
         return Token::end;
     }
@@ -378,7 +382,7 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
     while (true) {
         ContentOperand operand;
         std::string_view keyword;
-        skip_whitespace_and_comments();
+        skip_blank();
         const std::size_t start = position_;
         const Token token = read_token(operand, keyword);
         switch (token) {
@@ -389,6 +393,9 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
         case Token::error:
             return std::unexpected(ContentSyntaxError{start});
         case Token::operand:
+            if (!want_values_) {
+                break; // checking only: operands are not kept
+            }
             if (nesting_.empty()) {
                 push_operand(operand);
             } else if (operand.kind == OperandKind::name && operand.text.empty() &&
@@ -411,7 +418,7 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
                 break; // an unmatched closer carries nothing
             }
             nesting_.pop_back();
-            if (nesting_.empty()) {
+            if (nesting_.empty() && want_values_) {
                 ContentOperand container;
                 container.kind =
                     token == Token::array_close ? OperandKind::array : OperandKind::dictionary;
@@ -630,20 +637,94 @@ bool ContentTokenizer::skip_inline_image_data() {
     return false;
 }
 
-std::expected<std::size_t, ContentSyntaxError> check_content_syntax(std::string_view content) {
-    ContentTokenizer tokenizer(content, false);
-    ContentOperation operation;
-    std::size_t count = 0;
+std::expected<void, ContentSyntaxError> ContentTokenizer::check_remaining() {
+    // The same reading as next(), without operands or operations: only what
+    // can fail is looked at (strings, nesting, inline images), and regular
+    // tokens are classified only where that matters.
+    std::array<bool, max_nesting> is_array{};
+    std::size_t depth = 0;
     while (true) {
-        auto more = tokenizer.next(operation);
-        if (!more) {
-            return std::unexpected(more.error());
+        skip_whitespace_and_comments();
+        if (position_ >= content_.size()) {
+            return {};
         }
-        if (!*more) {
-            return count;
+        const std::size_t start = position_;
+        const bool doubled =
+            position_ + 1 < content_.size() && content_[position_ + 1] == content_[position_];
+        switch (content_[position_]) {
+        case '/':
+            ++position_;
+            read_regular();
+            break;
+        case '(':
+            if (!read_literal_string()) {
+                return std::unexpected(ContentSyntaxError{start});
+            }
+            break;
+        case '<':
+            if (doubled) {
+                if (depth >= max_nesting) {
+                    return std::unexpected(ContentSyntaxError{start});
+                }
+                is_array.at(depth++) = false;
+                position_ += 2;
+            } else if (!read_hex_string()) {
+                return std::unexpected(ContentSyntaxError{start});
+            }
+            break;
+        case '>':
+            if (doubled) {
+                if (depth > 0 && !is_array.at(depth - 1)) {
+                    --depth;
+                }
+                position_ += 2;
+            } else {
+                ++position_;
+            }
+            break;
+        case '[':
+            if (depth >= max_nesting) {
+                return std::unexpected(ContentSyntaxError{start});
+            }
+            is_array.at(depth++) = true;
+            ++position_;
+            break;
+        case ']':
+            if (depth > 0 && is_array.at(depth - 1)) {
+                --depth;
+            }
+            ++position_;
+            break;
+        case ')':
+        case '{':
+        case '}':
+            ++position_;
+            break;
+        default: {
+            const std::string_view token = read_regular();
+            if (depth == 0 && token != "BI") {
+                break; // outside arrays only inline images matter
+            }
+            const char first = token[0];
+            const bool number =
+                ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') &&
+                is_number_token(token);
+            if (number || token == "true" || token == "false" || token == "null") {
+                break;
+            }
+            depth = 0; // an operator ends whatever was open
+            if (token == "BI" && !skip_inline_image()) {
+                return std::unexpected(ContentSyntaxError{start});
+            }
+            break;
         }
-        ++count;
+        }
     }
+}
+
+std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content) {
+    ContentTokenizer tokenizer(content, false);
+    return tokenizer.check_remaining();
 }
 
 } // namespace veltrine::inspector

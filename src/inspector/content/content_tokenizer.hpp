@@ -75,6 +75,9 @@ public:
     // operation's views stay valid until the next call.
     std::expected<bool, ContentSyntaxError> next(ContentOperation& operation);
 
+    // Reads the rest of the content as next() would, keeping nothing.
+    std::expected<void, ContentSyntaxError> check_remaining();
+
 private:
     enum class Token : std::uint8_t {
         end,
@@ -93,6 +96,8 @@ private:
     void read_name(ContentOperand& operand);
     std::string_view read_regular();
     void skip_whitespace_and_comments();
+    // White space, comments and stray closing delimiters.
+    void skip_blank();
 
     // Skips "BI ... ID <data> EI" after the "BI" keyword.
     bool skip_inline_image();
@@ -131,9 +136,9 @@ inline const ContentOperand* name_operand(std::span<const ContentOperand> operan
     return &operands.front();
 }
 
-// Reads the whole content once and answers how many operations it holds, or
-// where it cannot be split.
-std::expected<std::size_t, ContentSyntaxError> check_content_syntax(std::string_view content);
+// Checks that the whole content splits into operations: next() will not fail
+// on content that passes.
+std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content);
 
 // True for the operators of the PDF content-stream language.
 bool is_content_operator(std::string_view keyword);

@@ -36,31 +36,38 @@ pages=$(qpdf --show-npages "$big")
 size=$(stat -c %s "$big")
 echo "document: $big ($pages pages, $size bytes)"
 
-time_command() {
-  # Median wall time in seconds over $runs runs after a warm-up.
-  local samples=()
+# Prints "median_wall_seconds peak_kib" over $runs runs after a warm-up.
+measure() {
+  local walls=() peaks=() sample
   "$@" >/dev/null 2>&1 || true
   for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    samples+=($(( (end - start) / 1000 )))
+    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
+    sample=$(tail -n 1 "$work/time.txt")
+    walls+=("${sample%% *}")
+    peaks+=("${sample##* }")
   done
-  printf '%s\n' "${samples[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.4f", a[int((NR+1)/2)]/1e6}'
+  local wall peak
+  wall=$(printf '%s\n' "${walls[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  peak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -n 1)
+  echo "$wall $peak"
 }
 
-declare -A results
 labels=("veltrine-cli inspect" "mutool info" "pdffonts" "pdfimages -list" "qpdf --check")
-results["veltrine-cli inspect"]=$(time_command "$cli" inspect "$big")
-results["mutool info"]=$(time_command mutool info "$big")
-results["pdffonts"]=$(time_command pdffonts "$big")
-results["pdfimages -list"]=$(time_command pdfimages -list "$big")
-results["qpdf --check"]=$(time_command qpdf --check "$big")
-
-ours=${results["veltrine-cli inspect"]}
-printf '%-22s %12s %20s\n' "command" "median s" "veltrine / command"
-for label in "${labels[@]}"; do
-  printf '%-22s %12s %20s\n' "$label" "${results[$label]}" \
-    "$(awk -v a="$ours" -v b="${results[$label]}" 'BEGIN { printf "%.3f", a / b }')"
+commands=("$cli inspect $big" "mutool info $big" "pdffonts $big" "pdfimages -list $big"
+          "qpdf --check $big")
+declare -A wall peak
+for index in "${!labels[@]}"; do
+  read -r -a words <<< "${commands[$index]}"
+  read -r wall["${labels[$index]}"] peak["${labels[$index]}"] < <(measure "${words[@]}")
 done
+
+ours_wall=${wall["veltrine-cli inspect"]}
+ours_peak=${peak["veltrine-cli inspect"]}
+printf '%-22s %10s %10s %14s %14s\n' "command" "median s" "peak MiB" "time ratio" "memory ratio"
+for label in "${labels[@]}"; do
+  printf '%-22s %10s %10.1f %14s %14s\n' "$label" "${wall[$label]}" \
+    "$(awk -v k="${peak[$label]}" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v a="$ours_wall" -v b="${wall[$label]}" 'BEGIN { printf "%.3f", a / b }')" \
+    "$(awk -v a="$ours_peak" -v b="${peak[$label]}" 'BEGIN { printf "%.3f", a / b }')"
+done
+echo "(ratios are veltrine-cli / command; below 1 means veltrine-cli is faster or smaller)"

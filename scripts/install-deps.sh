@@ -8,7 +8,7 @@ build_packages=(
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest
 )
-bench_packages=(qpdf mupdf-tools poppler-utils)
+bench_packages=(qpdf mupdf-tools poppler-utils time)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;

@@ -65,46 +65,60 @@ bool is_number_token(std::string_view token) {
     return seen_digit;
 }
 
+constexpr std::array<double, 23> powers_of_ten = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Reads a number token in one pass. Integers saturate at 64 bits; reals of up
 // to 15 or so significant digits are one exact division, longer ones go
 // through the full decimal conversion.
 bool read_number(std::string_view token, ContentOperand& operand) {
-    std::size_t at = 0;
-    bool negative = false;
-    if (token[0] == '+' || token[0] == '-') {
-        negative = token[0] == '-';
-        at = 1;
+    const char* at = token.data();
+    const char* const end = at + token.size();
+    const bool negative = *at == '-';
+    if (*at == '+' || *at == '-') {
+        ++at;
     }
-    bool seen_digit = false;
-    bool seen_point = false;
+    // Up to 18 digits cannot overflow; more make the value saturate (an
+    // integer) or take the slow path (a real).
+    constexpr int fast_digits = 18;
     std::uint64_t mantissa = 0;
+    int digits = 0;
     int fraction_digits = 0;
-    bool saturated = false;
-    constexpr std::uint64_t integer_limit = std::numeric_limits<std::int64_t>::max();
-    for (; at < token.size(); ++at) {
-        const char c = token[at];
-        if (c >= '0' && c <= '9') {
-            seen_digit = true;
-            if (!saturated) {
-                const auto digit = static_cast<std::uint64_t>(c - '0');
-                if (mantissa > (integer_limit - digit) / 10) {
-                    saturated = true;
-                } else {
-                    mantissa = mantissa * 10 + digit;
-                    fraction_digits += seen_point ? 1 : 0;
-                }
+    bool seen_point = false;
+    for (; at < end; ++at) {
+        const auto digit = static_cast<unsigned>(*at - '0');
+        if (digit < 10) {
+            if (digits < fast_digits) {
+                mantissa = mantissa * 10 + digit;
+                fraction_digits += seen_point ? 1 : 0;
             }
-        } else if (c == '.' && !seen_point) {
+            ++digits;
+        } else if (*at == '.' && !seen_point) {
             seen_point = true;
         } else {
             return false;
         }
     }
-    if (!seen_digit) {
+    if (digits == 0) {
         return false;
     }
     if (!seen_point) {
-        const auto magnitude = static_cast<std::int64_t>(saturated ? integer_limit : mantissa);
+        std::int64_t magnitude = std::numeric_limits<std::int64_t>::max();
+        if (digits <= fast_digits) {
+            magnitude = static_cast<std::int64_t>(mantissa);
+        } else {
+            std::uint64_t exact = 0;
+            for (const char c : token.substr(negative || token[0] == '+' ? 1 : 0)) {
+                const auto digit = static_cast<std::uint64_t>(c - '0');
+                if (exact > (static_cast<std::uint64_t>(magnitude) - digit) / 10) {
+                    exact = static_cast<std::uint64_t>(magnitude);
+                    break;
+                }
+                exact = exact * 10 + digit;
+            }
+            magnitude = static_cast<std::int64_t>(exact);
+        }
         operand.kind = OperandKind::integer;
         operand.integer = negative ? -magnitude : magnitude;
         operand.number = to_single_precision(static_cast<double>(operand.integer));
@@ -112,10 +126,8 @@ bool read_number(std::string_view token, ContentOperand& operand) {
     }
     operand.kind = OperandKind::real;
     operand.integer = 0;
-    static constexpr std::array<double, 23> powers_of_ten = {
-        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!saturated && mantissa < (std::uint64_t{1} << 53U) && fraction_digits <= 22) {
+    if (digits <= fast_digits && mantissa < (std::uint64_t{1} << 53U) &&
+        fraction_digits < static_cast<int>(powers_of_ten.size())) {
         const double value = static_cast<double>(mantissa) /
                              powers_of_ten[static_cast<std::size_t>(fraction_digits)];
         operand.number = to_single_precision(negative ? -value : value);

@@ -143,7 +143,7 @@ std::expected<DocumentInspection, std::string> inspect_loaded(const std::string&
             return std::unexpected(std::string("Page is missing MediaBox"));
         }
         const double user_unit = info->user_unit;
-        report.pages.push_back(std::move(*info));
+        report.pages.push_back(*info);
 
         inspect_page_content(document, page_id, number, user_unit, content, inventory);
     }
@@ -155,7 +155,7 @@ std::expected<DocumentInspection, std::string> inspect_loaded(const std::string&
     } else {
         report.pdf_x_claim = document_info(document, "/GTS_PDFXVersion");
     }
-    report.output_intents = output_intents(document, inventory);
+    report.output_intents = output_intents(document);
     report.output_intent = output_intent_summary(report.output_intents);
     take_inventory(inventory, report);
     report.file_name = display_file_name(path);

@@ -21,8 +21,7 @@ namespace veltrine::inspector {
 class ContentInterpreter {
 public:
     // `transform` is the position at the start; nothing means unknown.
-    explicit ContentInterpreter(std::optional<Transform> transform)
-        : transform_(std::move(transform)) {}
+    explicit ContentInterpreter(std::optional<Transform> transform) : transform_(transform) {}
 
     void handle(OperatorCode code, const ContentOperation& operation, const ScanContext& context);
 

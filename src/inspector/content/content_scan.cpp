@@ -72,7 +72,7 @@ void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes
             context.limitation(
                 " has a form with an unknown transform; image resolution is unavailable.");
         }
-        interpreter.emplace(std::move(start));
+        interpreter.emplace(start);
     }
     if (passes.painter != nullptr) {
         GraphicsState state = passes.painter->state();
@@ -146,7 +146,7 @@ void scan_content(const PdfDocument& document, std::string_view content,
                   const ResourceChain& resources, PageNumber page, unsigned depth,
                   std::optional<Transform> transform, double user_unit, Inventory& inventory) {
     const ScanContext context{document, resources, page, depth, user_unit, inventory};
-    ContentInterpreter interpreter(std::move(transform));
+    ContentInterpreter interpreter(transform);
     scan_level(context, content, Passes{&interpreter, nullptr});
 }
 

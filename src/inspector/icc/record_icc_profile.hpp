@@ -8,17 +8,29 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace veltrine::inspector {
 
+// Largest profile read, decoded.
+inline constexpr std::size_t icc_decoded_limit = 16'777'216;
+
+// The profile in a stream (or a reference to one); nothing when it cannot be
+// decoded within the limit or is no ICC profile.
+std::optional<IccProfile> icc_profile(const PdfDocument& document, QPDFObjectHandle object);
+
 // Records that `profile` (a stream or a reference to one) is used under
-// `role` on `page`.
+// `role` on `page`; an unreadable profile adds a limitation for the page.
 void record_icc_profile(const PdfDocument& document, QPDFObjectHandle profile,
                         const std::string& role, PageNumber page, Inventory& inventory);
 
+// One element of the catalog's OutputIntents; nothing when it is no dictionary.
+std::optional<OutputIntent> output_intent(const PdfDocument& document, QPDFObjectHandle element);
+
 // The catalog's output intents in array order.
-std::vector<OutputIntent> output_intents(const PdfDocument& document, Inventory& inventory);
+std::vector<OutputIntent> output_intents(const PdfDocument& document);
 
 } // namespace veltrine::inspector

@@ -15,7 +15,7 @@ namespace veltrine::inspector {
 
 namespace {
 
-constexpr qpdf_offset_t block_size = 64 * 1024;
+constexpr qpdf_offset_t block_size = qpdf_offset_t{64} * 1024;
 
 } // namespace
 

@@ -1,0 +1,141 @@
+// Info fields, dates, language and XMP presence.
+#include "metadata/pdf_date.hpp"
+#include "metadata/pdf_text.hpp"
+#include "pdf_builder.hpp"
+
+#include <veltrine/inspector/inspect_pdf_file.hpp>
+
+#include <gtest/gtest.h>
+
+namespace veltrine::inspector {
+namespace {
+
+using testing::PdfBuilder;
+using testing::TempDir;
+
+TEST(FormatPdfDate, DisplayForms) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:20240315093005+01'00'", "2024-03-15 09:30:05 +01:00"},
+        {"D:20240315093005Z", "2024-03-15 09:30:05 UTC"},
+        {"D:202403150930Z", "2024-03-15 09:30"},
+        {"2024-03-15", "2024-03-15"},
+        {"D:20240315", "2024-03-15"},
+        {"D:2024031509", "2024-03-15"},
+        {"D:202403150930", "2024-03-15 09:30"},
+        {"D:20240315093005-08'30", "2024-03-15 09:30:05 -08:30"},
+        {"D:20240315093005+01", "2024-03-15 09:30:05 +01"},
+        {"D:20240315093005+1", "2024-03-15 09:30:05"},
+        {"D:20240315093005+01'", "2024-03-15 09:30:05 +01"},
+        {"D:2024031509xx05Z", "2024-03-15 UTC"},
+        {"D:20240315093005", "2024-03-15 09:30:05"},
+        {"D:2024031", "D:2024031"},
+        {"D:2024a315093005Z", "D:2024a315093005Z"},
+        {"", ""},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(format_pdf_date(input), expected) << input;
+    }
+}
+
+TEST(PdfText, TextRule) {
+    using namespace std::string_literals;
+    const std::pair<QPDFObjectHandle, std::optional<std::string>> cases[] = {
+        {QPDFObjectHandle::newString("\xFE\xFF\x00T\x00i\x00t\x00l\x00\xE9"s), "Titl\xC3\xA9"},
+        {QPDFObjectHandle::newString("\xFF\xFEO\x00K\x00!"s), "OK"},
+        {QPDFObjectHandle::newString("\xFE\xFF\xD8\x3D\xDE\x00"s), "\xF0\x9F\x98\x80"},
+        {QPDFObjectHandle::newString("\xFE\xFF\xD8\x3D\x00x"s), "\xEF\xBF\xBDx"},
+        {QPDFObjectHandle::newString("it\x92s"s), "it\xEF\xBF\xBDs"},
+        {QPDFObjectHandle::newString("   "s), std::nullopt},
+        {QPDFObjectHandle::newString("\xC2\xA0 Job \n"s), "Job"},
+        {QPDFObjectHandle::newName("/True"), "True"},
+        {QPDFObjectHandle::newBool(false), "false"},
+        {QPDFObjectHandle::newInteger(3), std::nullopt},
+        {QPDFObjectHandle::newNull(), std::nullopt},
+    };
+    for (auto [object, expected] : cases) {
+        EXPECT_EQ(text(object), expected) << object.unparse();
+    }
+}
+
+class DocumentMetadataTest : public ::testing::Test {
+protected:
+    DocumentInspection inspect(const std::string& info, const std::string& catalog_entries = "",
+                               const std::vector<std::string>& objects = {}) {
+        PdfBuilder pdf;
+        pdf.add("<< /Type /Catalog /Pages 2 0 R " + catalog_entries + " >>");
+        pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+        pdf.add(info);
+        for (const auto& body : objects) {
+            pdf.add(body);
+        }
+        pdf.trailer_entries("/Info 3 0 R");
+        auto report = inspect_pdf_file(dir_.write("meta.pdf", pdf.build(1)));
+        EXPECT_TRUE(report.has_value()) << report.error();
+        return report.value_or(DocumentInspection{});
+    }
+    TempDir dir_;
+};
+
+TEST_F(DocumentMetadataTest, InfoFieldsDatesAndLanguage) {
+    const auto report =
+        inspect("<< /Title <FEFF004A006F0062> /Author (  ) /Subject (it\x92s) /Keywords 4 0 R "
+                "/Creator (Writer) /Producer (Maker) /CreationDate (D:20240315093005+01'00') "
+                "/ModDate (yesterday) /trapped /False /GTS_PDFXVersion (PDF/X-1a:2001) >>",
+                "/Lang (en-GB)", {"(indirect)"});
+    const DocumentMetadata& m = report.metadata;
+    EXPECT_EQ(m.title, "Job");
+    EXPECT_EQ(m.author, std::nullopt);
+    EXPECT_EQ(m.subject, "it\xEF\xBF\xBDs");
+    EXPECT_EQ(m.keywords, std::nullopt) << "references are not followed";
+    EXPECT_EQ(m.creator, "Writer");
+    EXPECT_EQ(m.producer, "Maker");
+    EXPECT_EQ(m.created, "2024-03-15 09:30:05 +01:00");
+    EXPECT_EQ(m.modified, "yesterday");
+    EXPECT_EQ(m.trapped, "False");
+    EXPECT_EQ(m.language, "en-GB");
+    EXPECT_FALSE(m.xmp_present);
+    EXPECT_TRUE(m.xmp_fields.empty());
+    EXPECT_EQ(report.pdf_x_claim, "PDF/X-1a:2001");
+}
+
+TEST_F(DocumentMetadataTest, TrappedPrefersTheProperKey) {
+    const auto report = inspect("<< /Trapped /True /trapped /False >>");
+    EXPECT_EQ(report.metadata.trapped, "True");
+}
+
+TEST_F(DocumentMetadataTest, XmpPresenceAndThePdfXClaim) {
+    const std::string xmp =
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+        "rdf:about='' xmlns:p='http://www.npes.org/pdfx/ns/id/' p:GTS_PDFXVersion='PDF/X-4'/>"
+        "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    auto report = inspect("<< /GTS_PDFXVersion (PDF/X-1a:2001) >>", "/Metadata 4 0 R",
+                          {"<< /Type /Metadata /Subtype /XML /Length " +
+                           std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream"});
+    EXPECT_TRUE(report.metadata.xmp_present);
+    EXPECT_EQ(report.pdf_x_claim, "PDF/X-4") << "XMP comes before Info";
+
+    report = inspect("<< >>", "/Metadata 4 0 R", {"<< /Type /Metadata >>"});
+    EXPECT_TRUE(report.metadata.xmp_present) << "a dictionary still counts as present";
+    EXPECT_TRUE(report.metadata.xmp_fields.empty());
+    EXPECT_EQ(report.pdf_x_claim, std::nullopt);
+
+    report = inspect("<< >>", "/Metadata 99 0 R");
+    EXPECT_FALSE(report.metadata.xmp_present) << "a broken reference";
+}
+
+TEST_F(DocumentMetadataTest, OversizedXmpIsPresentButNotRead) {
+    std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/' xmlns:dc='http://purl.org/dc/"
+                      "elements/1.1/'><dc:title>T</dc:title>";
+    xmp += std::string(8'388'608 - xmp.size() + 1, ' ') + "</x:xmpmeta>";
+    const std::string compressed = testing::flate(xmp);
+    const auto report =
+        inspect("<< >>", "/Metadata 4 0 R",
+                {"<< /Filter /FlateDecode /Length " + std::to_string(compressed.size()) +
+                 " >>\nstream\n" + compressed + "\nendstream"});
+    EXPECT_TRUE(report.metadata.xmp_present);
+    EXPECT_TRUE(report.metadata.xmp_fields.empty());
+}
+
+} // namespace
+} // namespace veltrine::inspector

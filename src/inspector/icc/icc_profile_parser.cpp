@@ -1,6 +1,7 @@
 #include "icc/icc_profile_parser.hpp"
 
 #include "text/utf8.hpp"
+#include "text/white_space.hpp"
 
 #include <sodium.h>
 
@@ -26,77 +27,6 @@ std::uint32_t read_u32(std::string_view data, std::size_t at) {
         value = (value << 8U) | static_cast<unsigned char>(data[at + i]);
     }
     return value;
-}
-
-std::uint16_t read_u16(std::string_view data, std::size_t at) {
-    return static_cast<std::uint16_t>((static_cast<unsigned char>(data[at]) << 8U) |
-                                      static_cast<unsigned char>(data[at + 1]));
-}
-
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-// Code point of the valid sequence of the given length at text[at].
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (length == 1) {
-        return lead;
-    }
-    const unsigned lead_bits = length == 2 ? 0x1FU : length == 3 ? 0x0FU : 0x07U;
-    std::uint32_t value = lead & lead_bits;
-    for (std::size_t i = 1; i < length; ++i) {
-        value = (value << 6U) | (static_cast<unsigned char>(text[at + i]) & 0x3FU);
-    }
-    return value;
-}
-
-// Drops Unicode white space from both ends of valid UTF-8 text.
-std::string strip_white_space(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = utf8_sequence_length(text, 0);
-        if (length == 0 || !is_white_space(decode_at(text, 0, length))) {
-            break;
-        }
-        text.remove_prefix(length);
-    }
-    while (!text.empty()) {
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0U) == 0x80U) {
-            --start;
-        }
-        const std::size_t length = utf8_sequence_length(text, start);
-        if (length != text.size() - start || !is_white_space(decode_at(text, start, length))) {
-            break;
-        }
-        text.remove_suffix(length);
-    }
-    return std::string(text);
-}
-
-// UTF-16BE to UTF-8; an unpaired surrogate becomes U+FFFD and a trailing odd
-// byte is ignored.
-std::string utf16be_lossy(std::string_view bytes) {
-    std::string out;
-    const std::size_t units = bytes.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        const std::uint16_t unit = read_u16(bytes, 2 * i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-            const std::uint16_t next = read_u16(bytes, 2 * (i + 1));
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                const auto high = static_cast<std::uint32_t>(unit - 0xD800U);
-                const auto low = static_cast<std::uint32_t>(next - 0xDC00U);
-                append_utf8(out, static_cast<char32_t>(0x10000U + (high << 10U) + low));
-                ++i;
-                continue;
-            }
-        }
-        // A lone surrogate is not a scalar value: append_utf8 writes U+FFFD.
-        append_utf8(out, unit);
-    }
-    return out;
 }
 
 // What one tag contributes to the description walk.
@@ -153,7 +83,7 @@ TagResult read_mluc_type(std::string_view tag) {
     }
     const std::size_t even_length = static_cast<std::size_t>(length) & ~std::size_t{1};
     return {TagOutcome::text,
-            utf16be_lossy(tag.substr(static_cast<std::size_t>(offset), even_length))};
+            utf16_lossy(tag.substr(static_cast<std::size_t>(offset), even_length), true)};
 }
 
 std::optional<std::string> find_description(std::string_view data) {
@@ -193,7 +123,7 @@ std::optional<std::string> find_description(std::string_view data) {
         if (result.outcome == TagOutcome::next_entry) {
             continue;
         }
-        std::string text = strip_white_space(result.text);
+        std::string text(trim_white_space(result.text));
         if (!text.empty()) {
             return text;
         }
@@ -202,7 +132,7 @@ std::optional<std::string> find_description(std::string_view data) {
 }
 
 std::string header_text(std::string_view data, std::size_t at) {
-    return strip_white_space(utf8_lossy(data.substr(at, 4)));
+    return std::string(trim_white_space(utf8_lossy(data.substr(at, 4))));
 }
 
 } // namespace

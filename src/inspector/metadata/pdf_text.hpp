@@ -15,10 +15,6 @@ namespace veltrine::inspector {
 // PDFDocEncoding table is applied.
 std::string decode_text_bytes(std::string_view bytes);
 
-// Decodes UTF-16 code units (an odd trailing byte is ignored; unpaired
-// surrogates become U+FFFD).
-std::string decode_utf16(std::string_view bytes, bool big_endian);
-
 // A boolean as "true"/"false"; a string or name decoded and trimmed; nothing
 // for an empty result and for any other object, a reference included.
 std::optional<std::string> text(QPDFObjectHandle object);

@@ -124,4 +124,30 @@ void append_utf8(std::string& out, char32_t code_point) {
     }
 }
 
+std::string utf16_lossy(std::string_view bytes, bool big_endian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit_at = [&](std::size_t index) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[index]);
+        const auto second = static_cast<unsigned char>(bytes[index + 1]);
+        return big_endian ? static_cast<char32_t>((first << 8U) | second)
+                          : static_cast<char32_t>((second << 8U) | first);
+    };
+    const std::size_t units = bytes.size() / 2;
+    for (std::size_t index = 0; index < units; ++index) {
+        const char32_t unit = unit_at(2 * index);
+        if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < units) {
+            const char32_t low = unit_at(2 * index + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((unit - 0xD800) << 10U) + (low - 0xDC00));
+                ++index;
+                continue;
+            }
+        }
+        // Unpaired surrogates are no scalar values: append_utf8 replaces them.
+        append_utf8(out, unit);
+    }
+    return out;
+}
+
 } // namespace veltrine::inspector

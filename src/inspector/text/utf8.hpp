@@ -22,4 +22,8 @@ std::string utf8_lossy(std::string_view bytes);
 // Unicode scalar value).
 void append_utf8(std::string& out, char32_t code_point);
 
+// Decodes UTF-16 code units to UTF-8: an odd trailing byte is ignored and
+// unpaired surrogates become U+FFFD.
+std::string utf16_lossy(std::string_view bytes, bool big_endian);
+
 } // namespace veltrine::inspector

@@ -1,6 +1,6 @@
 #include "file_name.hpp"
 
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 namespace veltrine::inspector {
 

@@ -1,4 +1,4 @@
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "assets/fonts.hpp"
 #include "colors/color_inventory.hpp"
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 namespace veltrine::inspector {
 

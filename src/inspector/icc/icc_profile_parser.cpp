@@ -1,6 +1,6 @@
 #include "icc/icc_profile_parser.hpp"
 
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 #include "text/white_space.hpp"
 
 #include <sodium.h>

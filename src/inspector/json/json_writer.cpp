@@ -1,6 +1,6 @@
 #include "json/json_writer.hpp"
 
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 #include <array>
 #include <charconv>

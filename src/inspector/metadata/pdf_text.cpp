@@ -1,6 +1,6 @@
 #include "metadata/pdf_text.hpp"
 
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 #include "text/white_space.hpp"
 
 namespace veltrine::inspector {

@@ -1,6 +1,6 @@
 #include "pdf/pdf_values.hpp"
 
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 #include <array>
 #include <charconv>

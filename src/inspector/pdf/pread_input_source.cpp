@@ -1,6 +1,6 @@
 #include "pdf/pread_input_source.hpp"
 
-#include "system_error_text.hpp"
+#include <veltrine/support/system_error_text.hpp>
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "text/utf8.hpp"
+#include <veltrine/support/utf8.hpp>
 
 #include <cstdint>
 
-namespace veltrine::inspector {
+namespace veltrine {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string utf16_lossy(std::string_view bytes, bool big_endian) {
     return out;
 }
 
-} // namespace veltrine::inspector
+} // namespace veltrine

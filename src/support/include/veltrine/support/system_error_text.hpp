@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace veltrine::inspector {
+namespace veltrine {
 
 std::string system_error_text(int error_number);
 
-} // namespace veltrine::inspector
+} // namespace veltrine

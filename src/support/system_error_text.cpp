@@ -1,8 +1,8 @@
-#include "system_error_text.hpp"
+#include <veltrine/support/system_error_text.hpp>
 
 #include <cstring>
 
-namespace veltrine::inspector {
+namespace veltrine {
 
 std::string system_error_text(int error_number) {
     // strerror_r in its GNU form may return a static string instead of
@@ -12,4 +12,4 @@ std::string system_error_text(int error_number) {
     return std::string(text) + " (os error " + std::to_string(error_number) + ")";
 }
 
-} // namespace veltrine::inspector
+} // namespace veltrine

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltrine::inspector {
+namespace veltrine {
 
 // Length of the valid UTF-8 sequence that starts at bytes[at], or 0 when the
 // bytes there do not start one. Overlong forms, surrogates and code points
@@ -26,4 +26,4 @@ void append_utf8(std::string& out, char32_t code_point);
 // unpaired surrogates become U+FFFD.
 std::string utf16_lossy(std::string_view bytes, bool big_endian);
 
-} // namespace veltrine::inspector
+} // namespace veltrine

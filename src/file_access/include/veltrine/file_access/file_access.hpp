@@ -1,0 +1,68 @@
+// The registry of what the user granted: PDF files to read and output paths
+// to write. Created empty at start, shared by every command, never saved.
+#pragma once
+
+#include <expected>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace veltrine::file_access {
+
+// Errors are texts written for the user.
+template <typename T>
+using Result = std::expected<T, std::string>;
+
+// True when the last component of the path (trailing slashes and "."
+// components aside) is a file name whose extension after its last dot is
+// "pdf" in any letter case, the dot not being the first character.
+bool has_pdf_name(const std::string& path);
+
+// The canonical path of an existing regular file with a PDF name.
+Result<std::string> pdf_path(const std::string& path);
+
+// An output path for a new PDF: nothing exists there yet and its folder does;
+// answers the canonical folder joined with the file name.
+Result<std::string> destination_path(const std::string& path);
+
+class FileAccess {
+public:
+    FileAccess() = default;
+    FileAccess(const FileAccess&) = delete;
+    FileAccess& operator=(const FileAccess&) = delete;
+
+    // Grants every file or none; answers the canonical paths in input order.
+    Result<std::vector<std::string>> register_files(const std::vector<std::string>& paths);
+
+    // Grants the PDF files below a folder (at most 10,000, at most 32 levels
+    // down, symbolic links not followed); answers them in path order.
+    Result<std::vector<std::string>> register_folder(const std::string& folder);
+
+    // The canonical path of a granted PDF file.
+    Result<std::string> require_file(const std::string& path);
+
+    // Grants an output path for one later use.
+    Result<std::string> register_destination(const std::string& path);
+
+    // Uses up a destination grant: true when the output path was granted.
+    Result<bool> take_destination(const std::string& output_path);
+
+private:
+    struct PathSet {
+        std::mutex lock;
+        std::unordered_set<std::string> paths;
+        bool broken = false;
+    };
+
+    PathSet files_;
+    PathSet destinations_;
+};
+
+// Registers what was dropped on the window: folders are walked, files with a
+// PDF name granted, anything else skipped. Answers the granted paths sorted
+// by their bytes without repeats, or the first error.
+Result<std::vector<std::string>> register_dropped_paths(FileAccess& access,
+                                                        const std::vector<std::string>& paths);
+
+} // namespace veltrine::file_access

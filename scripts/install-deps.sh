@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(
   build-essential cmake pkg-config
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev googletest
+  libgtest-dev libgmock-dev googletest libcpp-httplib-dev curl jq
 )
 bench_packages=(qpdf mupdf-tools poppler-utils time)
 

@@ -392,3 +392,30 @@ TEST(XmpReader, NeverLoadsExternalFilesNorExpandsDeclaredEntities) {
 
 } // namespace
 } // namespace veltrine::inspector
+
+namespace veltrine::inspector {
+namespace {
+
+std::string as_utf32(std::string_view ascii, bool big_endian) {
+    std::string out;
+    for (const char c : ascii) {
+        const std::string unit = big_endian ? std::string(3, '\0') + c : c + std::string(3, '\0');
+        out += unit;
+    }
+    return out;
+}
+
+TEST(XmpUtf32, PacketsInUtf32AreRead) {
+    const std::string packet =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+        "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' pdfaid:part='2'/></rdf:RDF></x:xmpmeta>";
+    const XmpFields expected{{"pdfaid:part", "2"}};
+    EXPECT_EQ(read_xmp_fields(as_utf32(packet, true)), expected);
+    EXPECT_EQ(read_xmp_fields(as_utf32(packet, false)), expected);
+    EXPECT_EQ(read_xmp_fields(std::string("\0\0\xFE\xFF", 4) + as_utf32(packet, true)), expected);
+    EXPECT_EQ(read_xmp_fields(std::string("\xFF\xFE\0\0", 4) + as_utf32(packet, false)), expected);
+}
+
+} // namespace
+} // namespace veltrine::inspector

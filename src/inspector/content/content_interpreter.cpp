@@ -2,6 +2,7 @@
 
 #include "assets/fonts.hpp"
 #include "colors/color_inventory.hpp"
+
 #include <veltrine/support/utf8.hpp>
 
 namespace veltrine::inspector {

@@ -7,6 +7,7 @@
 #include "content/scan_context.hpp"
 #include "page_content.hpp"
 #include "pdf/pdf_values.hpp"
+
 #include <veltrine/support/utf8.hpp>
 
 #include <vector>

@@ -1,7 +1,8 @@
 #include "icc/icc_profile_parser.hpp"
 
-#include <veltrine/support/utf8.hpp>
 #include "text/white_space.hpp"
+
+#include <veltrine/support/utf8.hpp>
 
 #include <sodium.h>
 

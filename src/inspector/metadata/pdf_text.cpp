@@ -1,7 +1,8 @@
 #include "metadata/pdf_text.hpp"
 
-#include <veltrine/support/utf8.hpp>
 #include "text/white_space.hpp"
+
+#include <veltrine/support/utf8.hpp>
 
 namespace veltrine::inspector {
 

@@ -2,9 +2,12 @@
 
 #include "text/white_space.hpp"
 
+#include <veltrine/support/utf8.hpp>
+
 #include <expat.h>
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -196,7 +199,43 @@ void insert_xmp(XmpFields& fields, const std::string& key, std::string_view valu
     fields.try_emplace(key, trimmed);
 }
 
+namespace {
+
+// XMP may be written in UTF-32, which the XML reader does not take: such a
+// packet (told by its byte-order mark or by its first character "<") is
+// turned into UTF-8 first. Other text is read as it is.
+std::optional<std::string> utf32_as_utf8(std::string_view xml) {
+    bool big_endian = false;
+    std::size_t start = 0;
+    if (xml.starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+        big_endian = true;
+        start = 4;
+    } else if (xml.starts_with(std::string_view("\xFF\xFE\0\0", 4))) {
+        start = 4;
+    } else if (xml.starts_with(std::string_view("\0\0\0<", 4))) {
+        big_endian = true;
+    } else if (!xml.starts_with(std::string_view("<\0\0\0", 4))) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(xml.size() / 4);
+    for (std::size_t at = start; at + 4 <= xml.size(); at += 4) {
+        std::uint32_t value = 0;
+        for (std::size_t byte = 0; byte < 4; ++byte) {
+            const auto part = static_cast<unsigned char>(xml[at + (big_endian ? byte : 3 - byte)]);
+            value = (value << 8U) | part;
+        }
+        append_utf8(out, static_cast<char32_t>(value));
+    }
+    return out;
+}
+
+} // namespace
+
 XmpFields read_xmp_fields(std::string_view xml) {
+    if (const auto transcoded = utf32_as_utf8(xml)) {
+        return read_xmp_fields(*transcoded);
+    }
     if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return {}; // more than one expat call takes; callers stay far below
     }

@@ -1,0 +1,31 @@
+// Decoding a command's arguments, with the bridge's own errors for a missing
+// key or a value of the wrong type.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace veltrine::commands {
+
+class CommandArguments {
+public:
+    // Parses the JSON text of the arguments object.
+    static std::expected<CommandArguments, std::string> parse(std::string_view command,
+                                                              std::string_view text);
+
+    [[nodiscard]] std::expected<std::string, std::string> text(const char* key) const;
+    [[nodiscard]] std::expected<std::uint64_t, std::string> u64(const char* key) const;
+
+private:
+    CommandArguments(std::string command, nlohmann::json object)
+        : command_(std::move(command)), object_(std::move(object)) {}
+
+    std::string command_;
+    nlohmann::json object_;
+};
+
+} // namespace veltrine::commands

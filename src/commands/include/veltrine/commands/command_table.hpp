@@ -1,0 +1,40 @@
+// The commands the page may invoke: name + JSON arguments -> a JSON value,
+// raw bytes or one error text. Knows nothing of GTK, WebKit or HTTP.
+#pragma once
+
+#include <veltrine/commands/blocking_pool.hpp>
+#include <veltrine/commands/dialogs.hpp>
+#include <veltrine/commands/reply.hpp>
+#include <veltrine/file_access/file_access.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrine::commands {
+
+class CommandTable {
+public:
+    CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool)
+        : access_(access), dialogs_(dialogs), pool_(pool) {}
+
+    // True for the seven command names, compared byte for byte.
+    static bool is_command(std::string_view name);
+
+    // Runs a command. Answers false, without answering the responder, for a
+    // name that is no command. Otherwise the responder is answered exactly
+    // once: at once for "pdf_file_size", from a worker for the others.
+    // `arguments` is the JSON text of an object; an empty text counts as {}.
+    bool dispatch(std::string_view name, std::string_view arguments, Responder respond);
+
+private:
+    file_access::FileAccess& access_;
+    Dialogs& dialogs_;
+    BlockingPool& pool_;
+};
+
+// The payload of the drop event: {"Ok":[paths...]} or {"Err":"text"}.
+std::string drop_event_payload(file_access::FileAccess& access,
+                               const std::vector<std::string>& dropped_paths);
+
+} // namespace veltrine::commands

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Drives veltrine-bridge with curl as a new user would: grant a file through a
+# queued dialog answer, inspect it, read a range, rename a spot ink into a new
+# file, watch the events; every error must come back as one JSON text.
+#   bridge_test.sh BRIDGE CLI
+set -uo pipefail
+bridge=$1
+work=$(mktemp -d)
+trap 'kill "$bridge_pid" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() { # name expected actual
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+  fi
+}
+
+"$bridge" --port 0 > "$work/bridge.out" 2>&1 &
+bridge_pid=$!
+for _ in $(seq 50); do
+  grep -q '^listening on ' "$work/bridge.out" 2>/dev/null && break
+  sleep 0.1
+done
+base=$(sed -n 's/^listening on //p' "$work/bridge.out" | head -n 1)
+[ -n "$base" ] || { echo "bridge did not start"; cat "$work/bridge.out"; exit 1; }
+
+# call COMMAND JSON -> prints "STATUS BODY"
+call() {
+  curl -s -o "$work/body" -w '%{http_code}' -X POST -H 'Content-Type: application/json' \
+    --data-binary "$2" "$base/ipc/$1" > "$work/status"
+  printf '%s %s' "$(cat "$work/status")" "$(cat "$work/body")"
+}
+test_post() { curl -s -o /dev/null -w '%{http_code}' -X POST --data-binary "$2" "$base/test/$1"; }
+
+# A one-page PDF with a Separation ink "Gold".
+cat > "$work/spot.pdf.src" <<'PDF'
+%PDF-1.7
+1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj
+2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj
+3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R
+/Resources << /ColorSpace << /CS0 [/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>] >> >> >> endobj
+4 0 obj << /Length 27 >> stream
+/CS0 cs 1 scn 0 0 50 50 re f
+endstream endobj
+trailer << /Root 1 0 R >>
+%%EOF
+PDF
+mv "$work/spot.pdf.src" "$work/Spot Job.pdf"
+pdf="$work/Spot Job.pdf"
+size=$(stat -c %s "$pdf")
+
+check "unknown command" '404 "Unknown command: nope."' "$(call nope '{}')"
+check "version" '200 "0.1.3"' "$(call shell:version '{}')"
+check "not granted yet" '400 "Choose this PDF in Veltrine first."' \
+  "$(call inspect_pdf "{\"path\":\"$pdf\"}")"
+check "missing key" '400 "Command inspect_pdf is missing the argument path."' \
+  "$(call inspect_pdf '{}')"
+
+# Events: listen in the background while the menu and a drop fire.
+curl -s -N --max-time 4 "$base/events" > "$work/events" &
+events_pid=$!
+sleep 0.5
+check "menu" 204 "$(test_post menu '{"id":"open_pdf"}')"
+check "drop" 204 "$(test_post drop "{\"paths\":[\"$pdf\",\"$work/none.txt\"]}")"
+
+check "dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$pdf\"]}")"
+check "choose_pdfs" "200 [\"$pdf\"]" "$(call choose_pdfs '{}')"
+check "cancelled dialog" '200 null' "$(call choose_pdfs '{}')"
+
+inspected=$(call inspect_pdf "{\"path\":\"$pdf\"}")
+check "inspect status" 200 "${inspected%% *}"
+check "inspect ink" '"Gold"' "$(echo "${inspected#* }" | jq -c '.spot_inks[0].name')"
+
+check "file size" "200 $size" "$(call pdf_file_size "{\"path\":\"$pdf\"}")"
+curl -s -X POST --data-binary "{\"path\":\"$pdf\",\"begin\":0,\"end\":$size}" \
+  -o "$work/range" "$base/ipc/read_pdf_range"
+check "range bytes" "" "$(cmp "$pdf" "$work/range")"
+check "bad range" '400 "Invalid PDF byte range."' \
+  "$(call read_pdf_range "{\"path\":\"$pdf\",\"begin\":5,\"end\":5}")"
+check "negative begin" '400 "Command read_pdf_range needs the argument begin as a whole number of at least 0."' \
+  "$(call read_pdf_range "{\"path\":\"$pdf\",\"begin\":-1,\"end\":5}")"
+
+out="$work/Spot Job-edited.pdf"
+check "save dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$out\"]}")"
+check "choose destination" "200 \"$out\"" "$(call choose_spot_destination "{\"path\":\"$pdf\"}")"
+renamed=$(call rename_spot "{\"path\":\"$pdf\",\"source\":\"Gold\",\"target\":\"Silver\",\"destination\":\"$out\"}")
+check "rename status" 200 "${renamed%% *}"
+check "renamed ink" '"Silver"' "$(echo "${renamed#* }" | jq -c '.spot_inks[0].name')"
+check "copy is granted" 200 "$(call inspect_pdf "{\"path\":\"$out\"}" | cut -d' ' -f1)"
+check "grant used up" '400 "Choose a new file name. Existing files are not overwritten."' \
+  "$(call rename_spot "{\"path\":\"$pdf\",\"source\":\"Gold\",\"target\":\"Silver\",\"destination\":\"$out\"}")"
+
+wait "$events_pid" 2>/dev/null
+check "open event" 'event: veltrine://open|data: null' \
+  "$(grep -A1 '^event: veltrine://open$' "$work/events" | paste -sd'|')"
+check "drop event" "event: veltrine://drop-pdfs|data: {\"Ok\":[\"$pdf\"]}" \
+  "$(grep -A1 '^event: veltrine://drop-pdfs$' "$work/events" | paste -sd'|')"
+
+check "foreign host refused" 403 \
+  "$(curl -s -o /dev/null -w '%{http_code}' -H 'Host: evil.example' -X POST "$base/ipc/shell:version")"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

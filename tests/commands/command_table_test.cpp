@@ -1,0 +1,321 @@
+// The command table without any transport: names, argument decoding, the
+// registry checks of each command, dialogs, byte ranges and renames.
+#include "pdf_builder.hpp"
+
+#include <veltrine/commands/command_table.hpp>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace veltrine::commands {
+namespace {
+
+using testing::single_page_pdf;
+using testing::TempDir;
+
+// Dialog answers queued by the test; each dialog takes the next one.
+class ScriptedDialogs final : public Dialogs {
+public:
+    void answer(std::optional<std::vector<std::optional<std::string>>> entries) {
+        const std::lock_guard guard(lock_);
+        answers_.push_back(std::move(entries));
+    }
+
+    std::optional<std::vector<DialogEntry>> open_files(const FileFilter& filter) override {
+        last_filter = filter;
+        return next();
+    }
+    std::optional<DialogEntry> pick_folder() override {
+        auto entries = next();
+        if (!entries) {
+            return std::nullopt;
+        }
+        return entries->front();
+    }
+    std::optional<DialogEntry> save_file(const FileFilter& filter, const std::string& folder,
+                                         const std::string& proposed_name) override {
+        last_filter = filter;
+        last_folder = folder;
+        last_proposed_name = proposed_name;
+        return pick_folder();
+    }
+
+    FileFilter last_filter;
+    std::string last_folder;
+    std::string last_proposed_name;
+
+private:
+    std::optional<std::vector<DialogEntry>> next() {
+        const std::lock_guard guard(lock_);
+        if (answers_.empty()) {
+            return std::nullopt;
+        }
+        auto entries = std::move(answers_.front());
+        answers_.pop_front();
+        if (!entries) {
+            return std::nullopt;
+        }
+        std::vector<DialogEntry> result;
+        for (auto& path : *entries) {
+            result.push_back({std::move(path)});
+        }
+        return result;
+    }
+
+    std::mutex lock_;
+    std::deque<std::optional<std::vector<std::optional<std::string>>>> answers_;
+};
+
+class CommandTableTest : public ::testing::Test {
+protected:
+    Reply call(std::string_view name, const nlohmann::json& arguments = nlohmann::json::object()) {
+        std::promise<Reply> promise;
+        auto future = promise.get_future();
+        const bool handled = table_.dispatch(name, arguments.dump(), [&promise](Reply reply) {
+            promise.set_value(std::move(reply));
+        });
+        EXPECT_TRUE(handled) << name;
+        return future.get();
+    }
+
+    static void expect_error(const Reply& reply, const std::string& text) {
+        EXPECT_EQ(reply.kind, Reply::Kind::error) << reply.body;
+        EXPECT_EQ(reply.body, text);
+    }
+
+    std::string grant(const std::string& name, const std::string& bytes) {
+        const auto path = dir_.write(name, bytes).string();
+        auto granted = access_.register_files({path});
+        EXPECT_TRUE(granted) << (granted ? "" : granted.error());
+        return granted ? granted->front() : path;
+    }
+
+    TempDir dir_;
+    file_access::FileAccess access_;
+    ScriptedDialogs dialogs_;
+    BlockingPool pool_;
+    CommandTable table_{access_, dialogs_, pool_};
+};
+
+TEST_F(CommandTableTest, NamesAreComparedExactly) {
+    for (const char* name : {"inspect", "Inspect_pdf", "inspect_pdf ", "shell:version", ""}) {
+        EXPECT_FALSE(table_.dispatch(name, "{}", [](Reply) { FAIL() << "answered"; })) << name;
+    }
+}
+
+TEST_F(CommandTableTest, ArgumentsAreDecodedBeforeAnyWork) {
+    const std::pair<nlohmann::json, std::string> cases[] = {
+        {nlohmann::json::object(), "Command read_pdf_range is missing the argument path."},
+        {{{"path", 7}}, "Command read_pdf_range needs the argument path as a string."},
+        {{{"path", "/x.pdf"}, {"begin", -1}, {"end", 4}},
+         "Command read_pdf_range needs the argument begin as a whole number of at least 0."},
+        {{{"path", "/x.pdf"}, {"begin", 0.5}, {"end", 4}},
+         "Command read_pdf_range needs the argument begin as a whole number of at least 0."},
+        {{{"path", "/x.pdf"}, {"begin", 0}}, "Command read_pdf_range is missing the argument end."},
+    };
+    for (const auto& [arguments, text] : cases) {
+        expect_error(call("read_pdf_range", arguments), text);
+    }
+    std::promise<Reply> promise;
+    table_.dispatch("inspect_pdf", "[1]", [&promise](Reply reply) { promise.set_value(reply); });
+    expect_error(promise.get_future().get(),
+                 "Invalid arguments for command inspect_pdf: expected a JSON object.");
+}
+
+TEST_F(CommandTableTest, InspectNeedsAGrant) {
+    const auto path = dir_.write("never.pdf", single_page_pdf("/MediaBox [0 0 1 1]"));
+    expect_error(call("inspect_pdf", {{"path", path.string()}}),
+                 "Choose this PDF in Veltrine first.");
+    const auto text_file = dir_.write("notes.txt", "x");
+    expect_error(call("inspect_pdf", {{"path", text_file.string()}}), "Choose a PDF file.");
+
+    const std::string granted = grant("job.pdf", single_page_pdf("/MediaBox [0 0 10 20]"));
+    const Reply report = call("inspect_pdf", {{"path", granted}});
+    ASSERT_EQ(report.kind, Reply::Kind::json) << report.body;
+    const auto json = nlohmann::json::parse(report.body);
+    EXPECT_EQ(json["file_name"], "job.pdf");
+    EXPECT_EQ(json["pages"][0]["media_box"]["height"], 20);
+
+    std::filesystem::remove(granted);
+    expect_error(call("inspect_pdf", {{"path", granted}}),
+                 "No such file or directory (os error 2)");
+}
+
+TEST_F(CommandTableTest, FileSizeAnswersAtOnce) {
+    const std::string granted = grant("size.pdf", std::string(500, 'x'));
+    bool answered = false;
+    table_.dispatch("pdf_file_size", nlohmann::json{{"path", granted}}.dump(), [&](Reply reply) {
+        answered = true;
+        EXPECT_EQ(reply.kind, Reply::Kind::json);
+        EXPECT_EQ(reply.body, "500");
+    });
+    EXPECT_TRUE(answered) << "answered before dispatch returned";
+    const std::string empty = grant("empty.pdf", "");
+    EXPECT_EQ(call("pdf_file_size", {{"path", empty}}).body, "0");
+}
+
+struct RangeCase {
+    std::uint64_t begin;
+    std::uint64_t end;
+    std::string error; // empty when the bytes come back
+};
+
+TEST_F(CommandTableTest, ReadPdfRange) {
+    std::string data(3'000'000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 7 % 251);
+    }
+    const std::string granted = grant("big.pdf", data);
+    const RangeCase cases[] = {
+        {0, 500, ""},
+        {1'048'576, 2'097'152, ""},
+        {0, 1'048'576, ""},
+        {0, 1'048'577, "Invalid PDF byte range."},
+        {5, 5, "Invalid PDF byte range."},
+        {6, 5, "Invalid PDF byte range."},
+        {2'999'999, 3'000'000, ""},
+        {2'999'999, 3'000'001, "PDF byte range exceeds the file size."},
+    };
+    for (const auto& sample : cases) {
+        const Reply reply = call("read_pdf_range",
+                                 {{"path", granted}, {"begin", sample.begin}, {"end", sample.end}});
+        if (sample.error.empty()) {
+            ASSERT_EQ(reply.kind, Reply::Kind::bytes) << reply.body;
+            EXPECT_EQ(reply.body, data.substr(sample.begin, sample.end - sample.begin));
+        } else {
+            expect_error(reply, sample.error);
+        }
+    }
+    const auto never = dir_.write("never.pdf", "x");
+    expect_error(call("read_pdf_range", {{"path", never.string()}, {"begin", 9}, {"end", 1}}),
+                 "Choose this PDF in Veltrine first.");
+}
+
+TEST_F(CommandTableTest, ManyCallsInFlightAllAnswerCorrectly) {
+    std::string data(4'194'304, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i % 253);
+    }
+    const std::string big = grant("many.pdf", data);
+    const std::string page = grant("page.pdf", single_page_pdf("/MediaBox [0 0 5 5]", "0 g"));
+    std::vector<std::future<Reply>> replies;
+    std::vector<std::promise<Reply>> promises(64);
+    for (std::size_t i = 0; i < promises.size(); ++i) {
+        replies.push_back(promises[i].get_future());
+        const nlohmann::json arguments =
+            i % 2 == 0 ? nlohmann::json{{"path", big},
+                                        {"begin", (i / 2) % 4 * 1'048'576},
+                                        {"end", ((i / 2) % 4 + 1) * 1'048'576}}
+                       : nlohmann::json{{"path", page}};
+        table_.dispatch(i % 2 == 0 ? "read_pdf_range" : "inspect_pdf", arguments.dump(),
+                        [&promises, i](Reply reply) { promises[i].set_value(std::move(reply)); });
+    }
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        const Reply reply = replies[i].get();
+        if (i % 2 == 0) {
+            ASSERT_EQ(reply.kind, Reply::Kind::bytes);
+            EXPECT_EQ(reply.body, data.substr((i / 2) % 4 * 1'048'576, 1'048'576));
+        } else {
+            ASSERT_EQ(reply.kind, Reply::Kind::json);
+            EXPECT_TRUE(reply.body.starts_with(R"({"file_name":"page.pdf")"));
+        }
+    }
+}
+
+TEST_F(CommandTableTest, ChoosingFiles) {
+    const auto a = dir_.write("a.pdf", "%PDF").string();
+    const auto b = dir_.write("b.pdf", "%PDF").string();
+    std::filesystem::create_symlink(a, dir_.path() / "link.pdf");
+
+    dialogs_.answer(std::nullopt);
+    EXPECT_EQ(call("choose_pdfs").body, "null");
+
+    dialogs_.answer(
+        std::vector<std::optional<std::string>>{b, (dir_.path() / "link.pdf").string()});
+    const Reply chosen = call("choose_pdfs");
+    ASSERT_EQ(chosen.kind, Reply::Kind::json) << chosen.body;
+    EXPECT_EQ(nlohmann::json::parse(chosen.body), (nlohmann::json{b, a}));
+    EXPECT_EQ(dialogs_.last_filter.name, "PDF documents");
+    EXPECT_EQ(dialogs_.last_filter.extensions, std::vector<std::string>{"pdf"});
+
+    dialogs_.answer(std::vector<std::optional<std::string>>{a, std::nullopt});
+    const Reply refused = call("choose_pdfs");
+    EXPECT_EQ(refused.kind, Reply::Kind::error);
+
+    const auto empty_folder = dir_.path() / "empty";
+    std::filesystem::create_directory(empty_folder);
+    dialogs_.answer(std::vector<std::optional<std::string>>{empty_folder.string()});
+    EXPECT_EQ(call("choose_folder_pdfs").body, "[]");
+    dialogs_.answer(std::nullopt);
+    EXPECT_EQ(call("choose_folder_pdfs").body, "null");
+}
+
+TEST_F(CommandTableTest, ChoosingADestinationGrantsOneRename) {
+    const std::string source = grant("Proof.final.PDF", "%PDF");
+    dialogs_.answer(std::nullopt);
+    EXPECT_EQ(call("choose_spot_destination", {{"path", source}}).body, "null");
+    EXPECT_EQ(dialogs_.last_folder, dir_.path().string());
+    EXPECT_EQ(dialogs_.last_proposed_name, "Proof.final-edited.pdf");
+
+    const std::string output = (dir_.path() / "out.pdf").string();
+    dialogs_.answer(std::vector<std::optional<std::string>>{output});
+    EXPECT_EQ(call("choose_spot_destination", {{"path", source}}).body,
+              nlohmann::json(output).dump());
+
+    dialogs_.answer(std::vector<std::optional<std::string>>{source});
+    expect_error(call("choose_spot_destination", {{"path", source}}),
+                 "Choose a new file name. Existing files are not overwritten.");
+}
+
+TEST_F(CommandTableTest, RenameUsesUpItsDestinationGrant) {
+    const std::string source = grant(
+        "spot.pdf", single_page_pdf("/MediaBox [0 0 10 10] /Resources << /ColorSpace << /CS0 "
+                                    "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /C1 [0 0 "
+                                    "1 0] /N 1 >>] >> >>",
+                                    "/CS0 cs 1 scn 0 0 5 5 re f"));
+    const std::string output = (dir_.path() / "renamed.pdf").string();
+    const nlohmann::json arguments = {
+        {"path", source}, {"source", "Gold"}, {"target", "Silver"}, {"destination", output}};
+    expect_error(call("rename_spot", arguments), "Choose a destination in Veltrine first.");
+
+    ASSERT_TRUE(access_.register_destination(output));
+    const Reply first = call("rename_spot", arguments);
+    ASSERT_EQ(first.kind, Reply::Kind::json) << first.body;
+    EXPECT_EQ(nlohmann::json::parse(first.body)["spot_inks"][0]["name"], "Silver");
+    EXPECT_TRUE(access_.require_file(output)) << "the copy is granted";
+    expect_error(call("rename_spot", arguments),
+                 "Choose a new file name. Existing files are not overwritten.");
+
+    const std::string second_output = (dir_.path() / "second.pdf").string();
+    ASSERT_TRUE(access_.register_destination(second_output));
+    nlohmann::json missing_ink = arguments;
+    missing_ink["destination"] = second_output;
+    missing_ink["source"] = "Nowhere";
+    expect_error(call("rename_spot", missing_ink),
+                 "The spot color definition was not found in this PDF.");
+    expect_error(call("rename_spot", missing_ink), "Choose a destination in Veltrine first.");
+}
+
+TEST(DropEventPayload, OkWithSortedPathsOrErr) {
+    TempDir dir;
+    file_access::FileAccess access;
+    std::filesystem::create_directory(dir.path() / "a");
+    const auto inner = dir.write("a/x.pdf", "%PDF");
+    const auto outer = dir.write("b.pdf", "%PDF");
+    const auto notes = dir.write("notes.txt", "x");
+    const auto payload = nlohmann::json::parse(drop_event_payload(
+        access, {outer.string(), (dir.path() / "a").string(), notes.string(), outer.string()}));
+    EXPECT_EQ(payload, (nlohmann::json{{"Ok", {inner.string(), outer.string()}}}));
+    const auto failed =
+        nlohmann::json::parse(drop_event_payload(access, {(dir.path() / "gone.pdf").string()}));
+    EXPECT_EQ(failed, (nlohmann::json{{"Err", "No such file or directory (os error 2)"}}));
+}
+
+} // namespace
+} // namespace veltrine::commands

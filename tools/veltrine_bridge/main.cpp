@@ -1,0 +1,256 @@
+// veltrine-bridge: the command table and the built page over HTTP on the
+// loopback interface, so the page runs in an ordinary browser against the
+// real core. A test harness; never installed.
+//
+//   veltrine-bridge [--port N] [--page DIR]
+//
+// prints "listening on http://127.0.0.1:PORT" as its first line (--port 0,
+// the default, picks a free port). Besides the page and POST /ipc/COMMAND it
+// serves GET /events (server-sent events) and the test endpoints
+// POST /test/dialog, /test/drop and /test/menu.
+#include "event_hub.hpp"
+#include "queued_dialogs.hpp"
+
+#include <veltrine/commands/blocking_pool.hpp>
+#include <veltrine/commands/command_table.hpp>
+#include <veltrine/file_access/file_access.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <httplib.h>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using veltrine::bridge::EventHub;
+using veltrine::bridge::QueuedDialogs;
+using veltrine::commands::Reply;
+
+constexpr const char* version = "0.1.3";
+
+constexpr const char* content_security_policy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; worker-src 'self' blob:; "
+    "connect-src 'self' ipc:; object-src 'none'; frame-src 'none'; base-uri 'none'";
+
+struct Options {
+    int port = 0;
+    std::string page_folder = VELTRINE_DEFAULT_PAGE_FOLDER;
+};
+
+std::optional<Options> parse_options(std::span<char*> arguments) {
+    Options options;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string_view argument = arguments[index];
+        if (index + 1 >= arguments.size()) {
+            return std::nullopt;
+        }
+        const std::string value = arguments[++index];
+        if (argument == "--port") {
+            char* end = nullptr;
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || port < 0 || port > 65535) {
+                return std::nullopt;
+            }
+            options.port = static_cast<int>(port);
+        } else if (argument == "--page") {
+            options.page_folder = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string json_string(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void answer(httplib::Response& response, const Reply& reply) {
+    switch (reply.kind) {
+    case Reply::Kind::json:
+        response.set_content(reply.body, "application/json");
+        break;
+    case Reply::Kind::bytes:
+        response.set_content(reply.body, "application/octet-stream");
+        break;
+    case Reply::Kind::error:
+        response.status = 400;
+        response.set_content(json_string(reply.body), "application/json");
+        break;
+    }
+}
+
+void bridge_error(httplib::Response& response, int status, const std::string& text) {
+    response.status = status;
+    response.set_content(json_string(text), "application/json");
+}
+
+// The shell's own facilities as far as a browser harness has them.
+std::optional<std::string> shell_facility(std::string_view name) {
+    if (name == "shell:version") {
+        return json_string(version);
+    }
+    if (name == "shell:updater_configured") {
+        return "false";
+    }
+    if (name == "shell:start_dragging") {
+        return "null"; // a browser has no window to move
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> menu_event(std::string_view id) {
+    if (id == "open_pdf") {
+        return "veltrine://open";
+    }
+    if (id == "open_folder") {
+        return "veltrine://open-folder";
+    }
+    if (id == "check_updates") {
+        return "veltrine://check-updates";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse_options(std::span<char*>(argv, static_cast<std::size_t>(argc)));
+    if (!options) {
+        std::fputs("usage: veltrine-bridge [--port N] [--page DIR]\n", stderr);
+        return 2;
+    }
+
+    veltrine::file_access::FileAccess access;
+    QueuedDialogs dialogs;
+    EventHub events;
+    veltrine::commands::CommandTable table(access, dialogs, *new veltrine::commands::BlockingPool);
+    // The pool lives as long as the process: jobs may still be running when
+    // the server stops, and they refer to the table and the registry.
+
+    httplib::Server server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    int bound_port = 0;
+
+    // Only requests addressed to the loopback host are served, so that a web
+    // page elsewhere cannot reach the harness through a rebound host name.
+    server.set_pre_routing_handler(
+        [&bound_port](const httplib::Request& request, httplib::Response& response) {
+            const std::string host = request.get_header_value("Host");
+            const std::string port = ":" + std::to_string(bound_port);
+            if (host != "127.0.0.1" + port && host != "localhost" + port) {
+                bridge_error(response, 403, "This harness serves the loopback host only.");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    server.set_default_headers(
+        {{"Content-Security-Policy", content_security_policy}, {"Cache-Control", "no-store"}});
+
+    server.Post(
+        R"(/ipc/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
+            const std::string name = request.matches[1];
+            if (auto facility = shell_facility(name)) {
+                response.set_content(*facility, "application/json");
+                return;
+            }
+            std::promise<Reply> promise;
+            auto future = promise.get_future();
+            const bool handled = table.dispatch(name, request.body, [&promise](Reply reply) {
+                promise.set_value(std::move(reply));
+            });
+            if (!handled) {
+                bridge_error(response, 404, "Unknown command: " + name + ".");
+                return;
+            }
+            answer(response, future.get());
+        });
+
+    server.Get("/events", [&](const httplib::Request& /*request*/, httplib::Response& response) {
+        auto subscription = events.subscribe();
+        response.set_chunked_content_provider(
+            "text/event-stream",
+            [subscription](std::size_t /*offset*/, httplib::DataSink& sink) {
+                if (!sink.is_writable()) {
+                    return false;
+                }
+                auto message = subscription->next(std::chrono::seconds(10));
+                const std::string text = message ? *message : std::string(": keep-alive\n\n");
+                return sink.write(text.data(), text.size());
+            },
+            [&events, subscription](bool /*success*/) { events.unsubscribe(subscription); });
+    });
+
+    server.Post("/test/dialog", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_object() && body.value("cancel", false)) {
+            dialogs.queue(std::nullopt);
+        } else if (body.is_object() && body.contains("paths") && body["paths"].is_array()) {
+            std::vector<std::string> paths;
+            for (const auto& path : body["paths"]) {
+                if (!path.is_string()) {
+                    bridge_error(response, 400, "Each path must be a string.");
+                    return;
+                }
+                paths.push_back(path.get<std::string>());
+            }
+            dialogs.queue(std::move(paths));
+        } else {
+            bridge_error(response, 400, R"(Send {"paths": [...]} or {"cancel": true}.)");
+            return;
+        }
+        response.status = 204;
+    });
+
+    server.Post("/test/drop", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!body.is_object() || !body.contains("paths") || !body["paths"].is_array()) {
+            bridge_error(response, 400, R"(Send {"paths": [...]}.)");
+            return;
+        }
+        std::vector<std::string> paths;
+        for (const auto& path : body["paths"]) {
+            if (path.is_string()) {
+                paths.push_back(path.get<std::string>());
+            }
+        }
+        // Drops are handled on a worker, as the window's drop handler does.
+        std::thread([&access, &events, paths = std::move(paths)] {
+            events.send("veltrine://drop-pdfs",
+                        veltrine::commands::drop_event_payload(access, paths));
+        }).detach();
+        response.status = 204;
+    });
+
+    server.Post("/test/menu", [&](const httplib::Request& request, httplib::Response& response) {
+        const auto body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_object() && body.contains("id") && body["id"].is_string()) {
+            if (auto event = menu_event(body["id"].get<std::string>())) {
+                events.send(*event, "null");
+            }
+        }
+        response.status = 204;
+    });
+
+    if (std::filesystem::is_directory(options->page_folder)) {
+        server.set_mount_point("/", options->page_folder);
+    }
+
+    bound_port = options->port == 0
+                     ? server.bind_to_any_port("127.0.0.1")
+                     : (server.bind_to_port("127.0.0.1", options->port) ? options->port : -1);
+    if (bound_port <= 0) {
+        std::fprintf(stderr, "veltrine-bridge: cannot listen on 127.0.0.1:%d\n", options->port);
+        return 1;
+    }
+    std::printf("listening on http://127.0.0.1:%d\n", bound_port);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}

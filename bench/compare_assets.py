@@ -18,7 +18,6 @@ This is a measurement, not a gate: it exits 0 unless the CLI is missing, or
 --min-agreement PCT is given and image agreement or font precision is below it.
 """
 
-import argparse
 import collections
 import concurrent.futures
 import json
@@ -27,7 +26,8 @@ import re
 import subprocess
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from corpus_tools import CORPUS, argument_parser, cli_is_usable, corpus_pdfs, pct
+
 
 SUBSET_PREFIX = re.compile(r"^[A-Z]{6}\+")
 # Font type labels pdffonts prints in its second column.
@@ -151,27 +151,15 @@ def inspect_file(args, path):
     return result
 
 
-def pct(num, den):
-    return 100.0 * num / den if den else 100.0
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--corpus", default="/work/shared/corpus")
-    parser.add_argument("--cli", default=os.path.join(ROOT, "build/tools/veltrine-cli"))
-    parser.add_argument("--timeout", type=float, default=20.0, help="seconds per tool per file")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--min-agreement", type=float, metavar="PCT",
-                        help="exit 1 if image agreement or font precision is below PCT")
-    parser.add_argument("--verbose", action="store_true", help="print each disagreement")
+    parser = argument_parser(__doc__.splitlines()[0], CORPUS, 20.0,
+                             "exit 1 if image agreement or font precision is below PCT")
     args = parser.parse_args()
 
-    if not (os.path.isfile(args.cli) and os.access(args.cli, os.X_OK)):
-        print("veltrine-cli not found or not executable: %s" % args.cli, file=sys.stderr)
+    if not cli_is_usable(args.cli):
         return 2
 
-    paths = sorted(os.path.join(d, f) for d, _, files in os.walk(args.corpus)
-                   for f in files if f.lower().endswith(".pdf"))
+    paths = corpus_pdfs(args.corpus)
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
         results = list(pool.map(lambda p: inspect_file(args, p), paths))
 

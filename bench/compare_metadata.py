@@ -37,7 +37,6 @@ This is a measurement, not a gate: it exits 0 unless the CLI is missing, or
 --min-agreement PCT is given and the normalised XMP or ICC agreement is below it.
 """
 
-import argparse
 import base64
 import collections
 import concurrent.futures
@@ -46,10 +45,12 @@ import os
 import re
 import subprocess
 import sys
+
 import tempfile
 import xml.etree.ElementTree as ET
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from corpus_tools import CORPUS, argument_parser, cli_is_usable, corpus_pdfs, pct
+
 
 KEYS = (
     "dc:title", "dc:creator", "dc:description", "xmp:CreateDate", "xmp:ModifyDate",
@@ -280,27 +281,15 @@ def compare_xmp(key, ours, theirs):
     return joined == ours, norm(joined) == norm(ours)
 
 
-def pct(num, den):
-    return 100.0 * num / den if den else 100.0
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--corpus", default="/work/shared/corpus/verapdf")
-    parser.add_argument("--cli", default=os.path.join(ROOT, "build/tools/veltrine-cli"))
-    parser.add_argument("--timeout", type=float, default=30.0, help="seconds per tool per file")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--min-agreement", type=float, metavar="PCT",
-                        help="exit 1 if normalised XMP or ICC agreement is below PCT")
-    parser.add_argument("--verbose", action="store_true", help="print each disagreement")
+    parser = argument_parser(__doc__.splitlines()[0], os.path.join(CORPUS, "verapdf"), 30.0,
+                             "exit 1 if normalised XMP or ICC agreement is below PCT")
     args = parser.parse_args()
 
-    if not (os.path.isfile(args.cli) and os.access(args.cli, os.X_OK)):
-        print("veltrine-cli not found or not executable: %s" % args.cli, file=sys.stderr)
+    if not cli_is_usable(args.cli):
         return 2
 
-    paths = sorted(os.path.join(d, f) for d, _, files in os.walk(args.corpus)
-                   for f in files if f.lower().endswith(".pdf"))
+    paths = corpus_pdfs(args.corpus)
     with tempfile.TemporaryDirectory(prefix="veltrine-meta-") as tmp:
         args.config = os.path.join(tmp, "exiftool.config")
         exiftool_config(args.config)

@@ -1,9 +1,10 @@
 # Veltrine: `make run` builds and starts the app, `make test` builds and runs
 # every test. Both install whatever Debian packages are missing first.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test run bench clean format
+.PHONY: all deps build test test-fast test-sanitize run bench clean format
 
 all: build
 
@@ -16,8 +17,21 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# Every test, then every test again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the corpus run included); any report fails.
+test: test-fast test-sanitize
+
+test-fast: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+$(SANITIZE_DIR)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRINE_SANITIZE=ON
+
+test-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 run: build
 	@if [ -x $(BUILD_DIR)/src/app/veltrine ]; then \
@@ -35,4 +49,4 @@ format:
 	find src tools tests -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -422,3 +422,50 @@ TEST_F(ContentScan, SameFileGivesTheSameJson) {
 
 } // namespace
 } // namespace veltrine::inspector
+
+#include "content/content_scan.hpp"
+#include "page_content.hpp"
+#include "page_tree.hpp"
+
+namespace veltrine::inspector {
+namespace {
+
+// One walk for both passes must record exactly what the two passes record
+// one after the other.
+TEST(ContentPasses, OneWalkRecordsWhatTwoPassesRecord) {
+    TempDir dir;
+    PageFixture fixture = form_page(
+        "q 100 0 0 100 0 0 cm /Im0 Do Q 0.5 g 0 0 10 10 re f /Fm0 Do 1 0 0 k 5 5 m 6 6 l S Q",
+        "/Matrix [2 0 0 2 0 0]", "/Im0 Do 0 0 1 rg 0 0 3 3 re B Q");
+    auto document = PdfDocument::load(dir.write("passes.pdf", fixture.build()).string());
+    ASSERT_TRUE(document);
+    const ObjectId page = document->page_ids().at(0);
+    const auto resources = resource_chain(*document, page);
+    std::string content;
+    ASSERT_TRUE(assemble_page_content(*document, page, content));
+
+    Inventory together;
+    scan_page_content(*document, content, resources, 1, 1.0, together);
+    Inventory apart;
+    scan_content(*document, content, resources, 1, 0, Transform::identity(), 1.0, apart);
+    EXPECT_TRUE(apart.color_regions.empty()) << "the interpreter paints nothing";
+    scan_painted_paths(*document, content, resources, 1, 0, GraphicsState{}, 1.0, apart);
+
+    DocumentInspection from_together;
+    DocumentInspection from_apart;
+    from_together.images = together.images;
+    from_together.color_regions = together.color_regions;
+    from_together.limitations.assign(together.limitations.begin(), together.limitations.end());
+    from_apart.images = apart.images;
+    from_apart.color_regions = apart.color_regions;
+    from_apart.limitations.assign(apart.limitations.begin(), apart.limitations.end());
+    EXPECT_EQ(report_to_json(from_together), report_to_json(from_apart));
+    EXPECT_EQ(together.colors.size(), apart.colors.size());
+    EXPECT_EQ(together.images.size(), 2U);
+    EXPECT_EQ(together.color_regions.size(), 4U);
+    EXPECT_EQ(together.limitations.size(), 1U)
+        << "one text for the unmatched Q on page and in form";
+}
+
+} // namespace
+} // namespace veltrine::inspector

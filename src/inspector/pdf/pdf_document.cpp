@@ -110,14 +110,6 @@ std::string PdfDocument::version() const {
     return qpdf_->getPDFVersion();
 }
 
-QPDFObjectHandle PdfDocument::trailer() const {
-    try {
-        return qpdf_->getTrailer();
-    } catch (const std::exception&) {
-        return QPDFObjectHandle::newNull();
-    }
-}
-
 std::optional<QPDFObjectHandle> PdfDocument::trailer_entry(const std::string& key) const {
     try {
         return dict_value(qpdf_->getTrailer(), key);

@@ -40,7 +40,6 @@ public:
     // The header version, for example "1.7".
     [[nodiscard]] std::string version() const;
 
-    [[nodiscard]] QPDFObjectHandle trailer() const;
     // A trailer entry ("Root", "Info") with references followed.
     [[nodiscard]] std::optional<QPDFObjectHandle> trailer_entry(const std::string& key) const;
 

@@ -18,7 +18,7 @@ namespace {
 
 using file_access::FileAccess;
 
-const FileFilter pdf_filter{"PDF documents", {"pdf"}};
+FileFilter pdf_filter() { return {"PDF documents", {"pdf"}}; }
 
 constexpr std::string_view not_a_local_file =
     "The chosen item is not a file on this computer. Choose a local file.";
@@ -67,7 +67,7 @@ std::pair<std::string, std::string> save_dialog_start(const std::string& source)
 }
 
 Reply choose_pdfs(FileAccess& access, Dialogs& dialogs) {
-    const auto chosen = dialogs.open_files(pdf_filter);
+    const auto chosen = dialogs.open_files(pdf_filter());
     if (!chosen) {
         return Reply::json("null");
     }
@@ -105,7 +105,7 @@ Reply choose_spot_destination(FileAccess& access, Dialogs& dialogs,
         return Reply::error(source.error());
     }
     const auto [folder, proposed_name] = save_dialog_start(*source);
-    const auto chosen = dialogs.save_file(pdf_filter, folder, proposed_name);
+    const auto chosen = dialogs.save_file(pdf_filter(), folder, proposed_name);
     if (!chosen) {
         return Reply::json("null");
     }

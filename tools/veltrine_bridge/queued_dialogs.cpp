@@ -36,6 +36,7 @@ QueuedDialogs::open_files(const commands::FileFilter& /*filter*/) {
         return std::nullopt;
     }
     std::vector<commands::DialogEntry> entries;
+    entries.reserve(answer.paths.size());
     for (const auto& path : answer.paths) {
         entries.push_back(entry(path));
     }

@@ -649,6 +649,39 @@ bool ContentTokenizer::skip_inline_image_data() {
     return false;
 }
 
+namespace {
+
+// Bytes that start something which can fail or nest: strings, comments,
+// names (which may hold "BI"), brackets, and "B" of a possible "BI".
+constexpr std::array<bool, 256> make_check_stops() {
+    std::array<bool, 256> stops{};
+    for (const char c : std::string_view("()<>[]{}%/B")) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}
+
+constexpr std::array<bool, 256> check_stops = make_check_stops();
+
+} // namespace
+
+void ContentTokenizer::skip_to_what_can_fail() {
+    // Outside arrays and dictionaries, numbers, operators and white space
+    // cannot fail and need not be split into tokens.
+    while (position_ < content_.size()) {
+        const char c = content_[position_];
+        if (!check_stops[static_cast<unsigned char>(c)]) {
+            ++position_;
+            continue;
+        }
+        if (c == 'B' && position_ > 0 && char_class(content_[position_ - 1]) == regular) {
+            ++position_; // inside a longer token
+            continue;
+        }
+        return;
+    }
+}
+
 std::expected<void, ContentSyntaxError> ContentTokenizer::check_remaining() {
     // The same reading as next(), without operands or operations: only what
     // can fail is looked at (strings, nesting, inline images), and regular
@@ -656,6 +689,9 @@ std::expected<void, ContentSyntaxError> ContentTokenizer::check_remaining() {
     std::array<bool, max_nesting> is_array{};
     std::size_t depth = 0;
     while (true) {
+        if (depth == 0) {
+            skip_to_what_can_fail();
+        }
         skip_whitespace_and_comments();
         if (position_ >= content_.size()) {
             return {};

@@ -98,6 +98,8 @@ private:
     void skip_whitespace_and_comments();
     // White space, comments and stray closing delimiters.
     void skip_blank();
+    // Moves to the next byte that may start something able to fail.
+    void skip_to_what_can_fail();
 
     // Skips "BI ... ID <data> EI" after the "BI" keyword.
     bool skip_inline_image();

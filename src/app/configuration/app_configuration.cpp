@@ -1,0 +1,62 @@
+#include <veltrine/app/app_configuration.hpp>
+
+#include <string_view>
+
+namespace veltrine::app {
+namespace {
+
+// Build settings (see src/app/CMakeLists.txt). An empty endpoint or key
+// leaves the program without updates.
+constexpr std::string_view update_endpoint = VELTRINE_UPDATE_ENDPOINT;
+constexpr std::string_view update_public_key = VELTRINE_UPDATE_PUBLIC_KEY;
+
+std::optional<nlohmann::json> updater_settings() {
+    if (update_endpoint.empty() && update_public_key.empty()) {
+        return std::nullopt;
+    }
+    nlohmann::json endpoints = nlohmann::json::array();
+    if (!update_endpoint.empty()) {
+        endpoints.push_back(std::string(update_endpoint));
+    }
+    return nlohmann::json{{"endpoints", std::move(endpoints)},
+                          {"pubkey", std::string(update_public_key)},
+                          {"requireSignedVersion", true}};
+}
+
+} // namespace
+
+std::string content_security_policy(const std::string& connect_sources) {
+    std::string connect = "connect-src 'self'";
+    if (!connect_sources.empty()) {
+        connect += ' ';
+        connect += connect_sources;
+    }
+    return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+           "img-src 'self' data: blob:; font-src 'self' data:; worker-src 'self' blob:; " +
+           connect + "; object-src 'none'; frame-src 'none'; base-uri 'none'";
+}
+
+AppConfiguration build_app_configuration() {
+    AppConfiguration configuration;
+    configuration.identity = {.product_name = "Veltrine",
+                              .version = VELTRINE_VERSION,
+                              .identifier = "com.veltrine.desktop",
+                              .description = "Local PDF print inspector"};
+    configuration.window = {.label = "main",
+                            .page = "index.html",
+                            .title = "Veltrine",
+                            .width = 1320,
+                            .height = 830,
+                            .min_width = 950,
+                            .min_height = 620,
+                            .resizable = true,
+                            .title_visible = false,
+                            .background = {0xF5, 0xF5, 0xF7},
+                            .file_drop = true};
+    // The page talks to the core on its own origin; no other host.
+    configuration.content_security_policy = content_security_policy(page_origin);
+    configuration.updater = updater_settings();
+    return configuration;
+}
+
+} // namespace veltrine::app

@@ -1,0 +1,40 @@
+#include <veltrine/app/update_feed.hpp>
+
+namespace veltrine::app {
+
+std::optional<UpdaterSettings> read_updater_settings(const nlohmann::json& settings) {
+    if (!settings.is_object()) {
+        return std::nullopt;
+    }
+    const auto endpoints = settings.find("endpoints");
+    const auto pubkey = settings.find("pubkey");
+    if (endpoints == settings.end() || !endpoints->is_array() || pubkey == settings.end() ||
+        !pubkey->is_string()) {
+        return std::nullopt;
+    }
+    UpdaterSettings read;
+    for (const auto& endpoint : *endpoints) {
+        if (!endpoint.is_string()) {
+            return std::nullopt;
+        }
+        read.endpoints.push_back(endpoint.get<std::string>());
+    }
+    read.pubkey = pubkey->get<std::string>();
+    if (const auto require = settings.find("requireSignedVersion"); require != settings.end()) {
+        if (!require->is_boolean()) {
+            return std::nullopt;
+        }
+        read.require_signed_version = require->get<bool>();
+    }
+    return read;
+}
+
+bool update_feed_configured(const std::optional<nlohmann::json>& settings) {
+    if (!settings) {
+        return false;
+    }
+    const auto read = read_updater_settings(*settings);
+    return read && !read->endpoints.empty() && !read->pubkey.empty();
+}
+
+} // namespace veltrine::app

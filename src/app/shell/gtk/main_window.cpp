@@ -1,0 +1,130 @@
+#include "main_window.hpp"
+
+#include "gtk_shell.hpp"
+#include "page_scheme.hpp"
+#include "web_view_policy.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace veltrine::shell::gtk {
+namespace {
+
+std::string hex_colour(const app::Rgb& colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// The title bar takes the colour of the page's toolbar and loses its rule
+// and shadow, so the two read as one bar.
+void apply_style(GtkWidget* window, const app::Rgb& background) {
+    const std::string css = "window.veltrine-main { background-color: " +
+                            hex_colour(background) +
+                            "; }\n"
+                            "window.veltrine-main headerbar { background: #F9F9FA; "
+                            "box-shadow: none; border-bottom: none; min-height: 34px; }\n"
+                            "window.veltrine-main headerbar popovermenubar { "
+                            "background: transparent; }\n";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()));
+    gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),
+                                               GTK_STYLE_PROVIDER(provider),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+    gtk_widget_add_css_class(window, "veltrine-main");
+}
+
+GtkWidget* title_bar(GMenuModel* menu) {
+    GtkWidget* bar = gtk_header_bar_new();
+    // The window keeps its title for the platform; the bar shows none.
+    gtk_header_bar_set_title_widget(GTK_HEADER_BAR(bar), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_popover_menu_bar_new_from_model(menu));
+    return bar;
+}
+
+gboolean on_drop(GtkDropTarget* /*target*/, const GValue* value, double /*x*/, double /*y*/,
+                 gpointer data) {
+    if (!G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) {
+        return FALSE;
+    }
+    std::vector<std::string> paths;
+    auto* list = static_cast<GdkFileList*>(g_value_get_boxed(value));
+    GSList* files = gdk_file_list_get_files(list);
+    for (GSList* node = files; node != nullptr; node = node->next) {
+        if (char* path = g_file_get_path(G_FILE(node->data)); path != nullptr) {
+            paths.emplace_back(path);
+            g_free(path);
+        }
+    }
+    g_slist_free(files);
+    static_cast<GtkShell*>(data)->files_dropped(std::move(paths));
+    return TRUE;
+}
+
+// Dropped files go to the program, never to the page: the target sits on
+// the window and sees the drop before the web view does.
+void accept_file_drops(GtkWidget* window, GtkShell& shell) {
+    GtkDropTarget* target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
+    g_signal_connect(target, "drop", G_CALLBACK(on_drop), &shell);
+    gtk_widget_add_controller(window, GTK_EVENT_CONTROLLER(target));
+}
+
+gboolean on_pointer_event(GtkEventControllerLegacy* /*controller*/, GdkEvent* event,
+                          gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    const GdkEventType type = gdk_event_get_event_type(event);
+    if (type == GDK_BUTTON_PRESS) {
+        MousePress press;
+        press.device = gdk_event_get_device(event);
+        press.button = gdk_button_event_get_button(event);
+        gdk_event_get_position(event, &press.x, &press.y);
+        press.time = gdk_event_get_time(event);
+        press.held = true;
+        shell->record_press(press);
+    } else if (type == GDK_BUTTON_RELEASE) {
+        shell->record_release();
+    }
+    return FALSE; // the page still gets every event
+}
+
+// The page asks to move the window after a press on its toolbar; the move
+// starts from the press that is still held.
+void watch_mouse_presses(GtkWidget* window, GtkShell& shell) {
+    GtkEventController* legacy = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(legacy, GTK_PHASE_CAPTURE);
+    g_signal_connect(legacy, "event", G_CALLBACK(on_pointer_event), &shell);
+    gtk_widget_add_controller(window, legacy);
+}
+
+} // namespace
+
+MainWindow build_main_window(GtkShell& shell, GMenuModel* menu,
+                             const std::vector<std::string>& page_scripts) {
+    const auto& settings = shell.configuration().window;
+    GtkWidget* window = gtk_application_window_new(shell.application());
+    gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), settings.width, settings.height);
+    gtk_widget_set_size_request(window, settings.min_width, settings.min_height);
+    gtk_window_set_resizable(GTK_WINDOW(window), settings.resizable ? TRUE : FALSE);
+    gtk_window_set_titlebar(GTK_WINDOW(window), title_bar(menu));
+    apply_style(window, settings.background);
+
+    WebKitWebView* web_view = create_page_view(shell, page_scripts);
+    const GdkRGBA background{settings.background.red / 255.0F,
+                             settings.background.green / 255.0F,
+                             settings.background.blue / 255.0F, 1.0F};
+    webkit_web_view_set_background_color(web_view, &background);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(web_view));
+
+    if (settings.file_drop) {
+        accept_file_drops(window, shell);
+    }
+    watch_mouse_presses(window, shell);
+    load_page(web_view, settings.page);
+    gtk_widget_grab_focus(GTK_WIDGET(web_view));
+    return {GTK_WINDOW(window), web_view};
+}
+
+} // namespace veltrine::shell::gtk

@@ -1,0 +1,41 @@
+#include "../run_shell.hpp"
+
+#include "gtk_shell.hpp"
+#include "page_scheme.hpp"
+
+#include <gtk/gtk.h>
+
+namespace veltrine::shell {
+
+std::expected<int, std::string> run_shell(ShellParts parts,
+                                          const app::AppConfiguration& configuration,
+                                          const PageAssets& assets) {
+    if (!gtk_init_check()) {
+        return std::unexpected(std::string("no display to open the window on"));
+    }
+    // Every start is independent: nothing is shared with another running
+    // instance.
+    GtkApplication* application = gtk_application_new(configuration.identity.identifier.c_str(),
+                                                      G_APPLICATION_NON_UNIQUE);
+    std::expected<int, std::string> outcome = 0;
+    {
+        gtk::GtkShell shell(std::move(parts), configuration, assets, application);
+        gtk::register_page_scheme(shell);
+        g_signal_connect_swapped(application, "activate",
+                                 G_CALLBACK(+[](gtk::GtkShell* running) { running->activate(); }),
+                                 &shell);
+        g_application_run(G_APPLICATION(application), 0, nullptr);
+        // Dialogs still waited for are answered as cancelled, so that the
+        // workers can finish before the shell goes away.
+        shell.shut_down();
+        if (shell.failure()) {
+            outcome = std::unexpected(*shell.failure());
+        } else {
+            outcome = shell.exit_code();
+        }
+    }
+    g_object_unref(application);
+    return outcome;
+}
+
+} // namespace veltrine::shell

@@ -1,0 +1,54 @@
+#include <veltrine/app/startup.hpp>
+
+#include <pthread.h>
+
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace veltrine::app {
+namespace {
+
+struct ConfigurationJob {
+    std::optional<AppConfiguration> built;
+    std::string failure;
+};
+
+void* build_configuration(void* data) {
+    auto* job = static_cast<ConfigurationJob*>(data);
+    try {
+        job->built = build_app_configuration();
+    } catch (const std::exception& error) {
+        job->failure = error.what();
+    } catch (...) {
+        job->failure = "unknown failure";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::expected<AppConfiguration, std::string> build_configuration_on_own_thread() {
+    pthread_attr_t attributes;
+    if (const int error = pthread_attr_init(&attributes); error != 0) {
+        return std::unexpected(std::string(std::strerror(error)));
+    }
+    ConfigurationJob job;
+    pthread_t thread{};
+    int error = pthread_attr_setstacksize(&attributes, configuration_stack_size);
+    if (error == 0) {
+        error = pthread_create(&thread, &attributes, build_configuration, &job);
+    }
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        return std::unexpected("the thread that builds the configuration could not start: " +
+                               std::string(std::strerror(error)));
+    }
+    pthread_join(thread, nullptr);
+    if (!job.built) {
+        return std::unexpected("building the configuration failed: " + job.failure);
+    }
+    return std::move(*job.built);
+}
+
+} // namespace veltrine::app

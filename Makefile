@@ -25,7 +25,8 @@ test-fast: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 $(SANITIZE_DIR)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRINE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRINE_SANITIZE=ON \
+		-DVELTRINE_APP=OFF
 
 test-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -34,11 +35,10 @@ test-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 run: build
-	@if [ -x $(BUILD_DIR)/src/app/veltrine ]; then \
-		$(BUILD_DIR)/src/app/veltrine; \
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		echo "No display to show Veltrine on (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
 	else \
-		echo "The desktop app is not built yet; the inspection engine is:"; \
-		echo "  $(BUILD_DIR)/tools/veltrine-cli inspect FILE.pdf"; \
+		$(BUILD_DIR)/src/app/veltrine; \
 	fi
 
 bench: build

@@ -8,11 +8,16 @@ build_packages=(
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev curl jq
 )
+# The desktop application and its tests under a virtual display.
+app_packages=(
+  libgtk-4-dev libwebkitgtk-6.0-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+)
 bench_packages=(qpdf mupdf-tools poppler-utils time)
 
 case "${1:-build}" in
-  build) wanted=("${build_packages[@]}") ;;
-  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  build) wanted=("${build_packages[@]}" "${app_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${app_packages[@]}" "${bench_packages[@]}") ;;
   *) echo "usage: $0 [build|bench]" >&2; exit 2 ;;
 esac
 

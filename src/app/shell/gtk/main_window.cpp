@@ -25,7 +25,7 @@ void apply_style(GtkWidget* window, const app::Rgb& background) {
                             "window.veltrine-main headerbar { background: #F9F9FA; "
                             "box-shadow: none; border-bottom: none; min-height: 34px; }\n"
                             "window.veltrine-main headerbar popovermenubar { "
-                            "background: transparent; }\n";
+                            "background: transparent; border: none; box-shadow: none; }\n";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()));
     gtk_style_context_add_provider_for_display(gtk_widget_get_display(window),

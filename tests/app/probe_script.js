@@ -1,0 +1,99 @@
+// Injected into the page by veltrine-probe, ahead of the page's own scripts.
+// It watches the page from inside and reports what it sees, one JSON object
+// per report, through the probe's own command. The page itself is unchanged.
+(() => {
+  const report = (fields) =>
+    fetch("/ipc/probe:report", { method: "POST", body: JSON.stringify(fields) }).catch(() => {});
+
+  // Events reach the page through the function its bridge installs; wrap it
+  // so the probe sees each event the page is given.
+  let pageHandler;
+  Object.defineProperty(window, "__veltrineEvent", {
+    configurable: true,
+    get: () => (name, payload) => {
+      report({ step: "event", name, payload });
+      if (pageHandler) pageHandler(name, payload);
+    },
+    set: (handler) => {
+      pageHandler = handler;
+    },
+  });
+
+  const invoke = async (name, args = {}) => {
+    const response = await fetch(`/ipc/${name}`, { method: "POST", body: JSON.stringify(args) });
+    const type = response.headers.get("content-type") || "";
+    const body = type.startsWith("application/octet-stream")
+      ? await response.arrayBuffer()
+      : await response.json();
+    return { status: response.status, body };
+  };
+
+  const hex = (buffer) =>
+    Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, "0")).join("");
+
+  const outcome = async (promise) => {
+    try {
+      await promise;
+      return "reached";
+    } catch {
+      return "blocked";
+    }
+  };
+
+  async function run() {
+    const config = (await invoke("probe:config")).body;
+    const page = await fetch("/index.html");
+    report({
+      step: "loaded",
+      title: document.title,
+      root: document.getElementById("root") !== null,
+      csp: page.headers.get("content-security-policy"),
+      version: (await invoke("shell:version")).body,
+      updaterConfigured: (await invoke("shell:updater_configured")).body,
+      unknownStatus: (await invoke("no_such_command")).status,
+      unknownShellStatus: (await invoke("shell:no_such_facility")).status,
+    });
+
+    const granted = await invoke("probe:grant", { path: config.pdf });
+    const path = granted.body;
+    const inspected = await invoke("inspect_pdf", { path });
+    const size = await invoke("pdf_file_size", { path });
+    const range = await invoke("read_pdf_range", { path, begin: config.begin, end: config.end });
+    const digest = range.body instanceof ArrayBuffer
+      ? hex(await crypto.subtle.digest("SHA-256", range.body))
+      : null;
+    const refused = await invoke("inspect_pdf", { path: config.ungranted });
+    report({
+      step: "commands",
+      inspectStatus: inspected.status,
+      report: inspected.body,
+      size: size.body,
+      rangeStatus: range.status,
+      rangeLength: range.body instanceof ArrayBuffer ? range.body.byteLength : null,
+      rangeSha256: digest,
+      refusedStatus: refused.status,
+      refusedError: refused.body,
+    });
+
+    const foreign = `${config.foreignOrigin}/probe-fetch`;
+    report({
+      step: "foreign",
+      fetch: await outcome(fetch(foreign)),
+      fetchNoCors: await outcome(fetch(foreign, { mode: "no-cors" })),
+      openedWindow: window.open(`${config.foreignOrigin}/probe-window`) !== null,
+    });
+
+    // A navigation that happened would unload this script before it reports.
+    location.href = `${config.foreignOrigin}/probe-navigation`;
+    setTimeout(() => report({ step: "stayed", href: location.href }), 1500);
+  }
+
+  addEventListener("load", () => {
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        report({ step: "painted", sinceNavigation: performance.now() });
+        run().catch((error) => report({ step: "failed", error: String(error) }));
+      }),
+    );
+  });
+})();

@@ -1,0 +1,76 @@
+// veltrine-probe: the real application, page and all, with a script injected
+// into the page that reports what the page sees on standard output, one JSON
+// object per line. For the tests under Xvfb; never installed.
+//
+//   veltrine-probe SCRIPT PDF UNGRANTED_PDF FOREIGN_ORIGIN BEGIN END
+//
+// Besides the program's own commands it answers "probe:config" (the
+// arguments above), "probe:grant" (grants one PDF, as a dialog would) and
+// "probe:report" (prints its arguments).
+#include <veltrine/app/application.hpp>
+#include <veltrine/app/startup.hpp>
+#include <veltrine/file_access/file_access.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <span>
+#include <sstream>
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::span arguments(argv, static_cast<std::size_t>(argc));
+    if (arguments.size() != 7) {
+        std::fputs("usage: veltrine-probe SCRIPT PDF UNGRANTED_PDF FOREIGN_ORIGIN BEGIN END\n",
+                   stderr);
+        return 2;
+    }
+    const nlohmann::json config{{"pdf", arguments[2]},
+                                {"ungranted", arguments[3]},
+                                {"foreignOrigin", arguments[4]},
+                                {"begin", std::stoull(arguments[5])},
+                                {"end", std::stoull(arguments[6])}};
+    auto configuration = veltrine::app::build_configuration_on_own_thread();
+    if (!configuration) {
+        std::fprintf(stderr, "%s\n", configuration.error().c_str());
+        return veltrine::app::configuration_failure_status;
+    }
+    auto builder = veltrine::app::assemble_application(*configuration);
+    builder.add_page_script(read_text(arguments[1]));
+    auto print_lock = std::make_shared<std::mutex>();
+    builder.on_command([commands = veltrine::app::command_handler(), config, print_lock](
+                           veltrine::shell::Shell& shell, std::string_view name,
+                           std::string_view body, veltrine::commands::Responder respond) {
+        using veltrine::commands::Reply;
+        if (name == "probe:config") {
+            respond(Reply::json(config.dump()));
+        } else if (name == "probe:report") {
+            const std::lock_guard guard(*print_lock);
+            std::cout << body << std::endl;
+            respond(Reply::json("null"));
+        } else if (name == "probe:grant") {
+            auto* access = shell.state().find<veltrine::file_access::FileAccess>();
+            const auto path = nlohmann::json::parse(body).at("path").get<std::string>();
+            auto granted = access->register_files({path});
+            respond(granted ? Reply::json(nlohmann::json(granted->front()).dump())
+                            : Reply::error(granted.error()));
+        } else {
+            return commands(shell, name, body, std::move(respond));
+        }
+        return true;
+    });
+    return veltrine::app::run_application(std::move(builder), *configuration);
+}

@@ -15,10 +15,10 @@ std::expected<void, std::string> add_core_menu_items(shell::MenuBar& menu_bar) {
         if (submenu == nullptr) {
             continue; // a platform without that menu gets no item there
         }
-        auto inserted = submenu->insert(item.position, {.id = std::string(item.id),
-                                                        .label = std::string(item.label),
-                                                        .accelerator =
-                                                            std::string(item.accelerator)});
+        auto inserted =
+            submenu->insert(item.position, {.id = std::string(item.id),
+                                            .label = std::string(item.label),
+                                            .accelerator = std::string(item.accelerator)});
         if (!inserted) {
             return inserted;
         }
@@ -57,8 +57,8 @@ shell::CommandHandler command_handler() {
             if (access == nullptr || dialogs == nullptr) {
                 return false;
             }
-            *table = std::make_unique<commands::CommandTable>(*access, *dialogs,
-                                                              shell.blocking_pool());
+            *table =
+                std::make_unique<commands::CommandTable>(*access, *dialogs, shell.blocking_pool());
         }
         return (*table)->dispatch(name, arguments, std::move(respond));
     };
@@ -68,12 +68,13 @@ shell::ShellBuilder assemble_application(const AppConfiguration& configuration) 
     shell::ShellBuilder builder;
     builder.manage(std::make_shared<file_access::FileAccess>());
     builder.with_dialogs().with_process_control();
-    if (update_feed_configured(configuration.updater)) {
-        builder.with_updater(*read_updater_settings(*configuration.updater));
+    if (auto feed = configured_update_feed(configuration.updater)) {
+        builder.with_updater(std::move(feed).value());
     }
-    builder.setup([](shell::Shell& /*shell*/, shell::MenuBar& menu_bar) {
-               return add_core_menu_items(menu_bar);
-           })
+    builder
+        .setup([](shell::Shell& /*shell*/, shell::MenuBar& menu_bar) {
+            return add_core_menu_items(menu_bar);
+        })
         .on_menu_event(send_menu_event)
         .on_window_event(handle_window_event)
         .on_command(command_handler());

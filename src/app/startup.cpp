@@ -1,10 +1,9 @@
 #include <veltrine/app/startup.hpp>
 
-#include <pthread.h>
-
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <pthread.h>
 
 namespace veltrine::app {
 namespace {

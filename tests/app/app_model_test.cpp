@@ -2,6 +2,7 @@
 // update decision, the menu model with the core's items, accelerators, the
 // routing of the page's requests, the shell's facilities and the handlers.
 #include "page_request.hpp"
+#include "pdf_builder.hpp"
 #include "shell_facilities.hpp"
 
 #include <veltrine/app/app_configuration.hpp>
@@ -11,8 +12,6 @@
 #include <veltrine/app/update_feed.hpp>
 #include <veltrine/file_access/file_access.hpp>
 #include <veltrine/shell/accelerator.hpp>
-
-#include "pdf_builder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +64,20 @@ TEST(UpdateFeed, ConfiguredOnlyWhenAllFourConditionsHold) {
         bool configured;
     } cases[] = {
         {"no settings", std::nullopt, false},
-        {"complete", json{{"endpoints", {"https://u/veltrine/stable/latest.json"}}, {"pubkey", "K"},
-                          {"requireSignedVersion", true}}, true},
+        {"complete",
+         json{{"endpoints", {"https://u/veltrine/stable/latest.json"}},
+              {"pubkey", "K"},
+              {"requireSignedVersion", true}},
+         true},
         {"flag optional", json{{"endpoints", {"https://u"}}, {"pubkey", "K"}}, true},
         {"empty endpoints", json{{"endpoints", json::array()}, {"pubkey", "K"}}, false},
         {"empty pubkey", json{{"endpoints", {"https://u"}}, {"pubkey", ""}}, false},
         {"endpoints not a list", json{{"endpoints", "https://u"}, {"pubkey", "K"}}, false},
         {"endpoint not a text", json{{"endpoints", {1}}, {"pubkey", "K"}}, false},
         {"pubkey not a text", json{{"endpoints", {"https://u"}}, {"pubkey", 7}}, false},
-        {"flag not a boolean", json{{"endpoints", {"https://u"}}, {"pubkey", "K"},
-                                    {"requireSignedVersion", "yes"}}, false},
+        {"flag not a boolean",
+         json{{"endpoints", {"https://u"}}, {"pubkey", "K"}, {"requireSignedVersion", "yes"}},
+         false},
         {"not an object", json::array({1, 2}), false},
     };
     for (const auto& test : cases) {
@@ -113,8 +116,8 @@ std::vector<std::string> labels(const shell::Submenu& submenu) {
         if (const auto* plain = std::get_if<shell::PlainItem>(&entry)) {
             found.push_back(plain->label);
         } else {
-            found.push_back(shell::standard_item_label(std::get<shell::StandardItem>(entry),
-                                                       "Veltrine"));
+            found.push_back(
+                shell::standard_item_label(std::get<shell::StandardItem>(entry), "Veltrine"));
         }
     }
     return found;
@@ -126,8 +129,8 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
     for (const auto& submenu : bar.submenus()) {
         titles.push_back(submenu.title);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Veltrine", "File", "Edit", "View", "Window",
-                                                "Help"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Veltrine", "File", "Edit", "View", "Window", "Help"}));
     ASSERT_TRUE(app::add_core_menu_items(bar).has_value());
     EXPECT_EQ(labels(*bar.find_submenu("File")),
               (std::vector<std::string>{"Open\u2026", "Inspect Folder\u2026", "Close Window"}));
@@ -137,8 +140,8 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
     EXPECT_EQ(open.accelerator, "CmdOrCtrl+O");
     const auto& folder = std::get<shell::PlainItem>(bar.find_submenu("File")->entries[1]);
     EXPECT_EQ(folder.accelerator, "CmdOrCtrl+Shift+O");
-    EXPECT_TRUE(std::get<shell::PlainItem>(bar.find_submenu("Help")->entries[0])
-                    .accelerator.empty());
+    EXPECT_TRUE(
+        std::get<shell::PlainItem>(bar.find_submenu("Help")->entries[0]).accelerator.empty());
 }
 
 TEST(CoreMenu, MissingMenusGetNothingAndBadPositionsFail) {
@@ -292,8 +295,8 @@ private:
 TEST(Handlers, MenuItemsSendTheirEventsWithNull) {
     HeadlessShell headless({});
     app::send_menu_event(headless, "open_folder");
-    EXPECT_EQ(headless.next_event(), std::make_pair(std::string("veltrine://open-folder"),
-                                                    std::string("null")));
+    EXPECT_EQ(headless.next_event(),
+              std::make_pair(std::string("veltrine://open-folder"), std::string("null")));
     app::send_menu_event(headless, "close_window"); // a standard item: nothing
     app::send_menu_event(headless, "open_pdf");
     EXPECT_EQ(headless.next_event().first, "veltrine://open");
@@ -311,18 +314,17 @@ TEST(Handlers, DropRunsOnAWorkerAndSendsSortedGrantedPaths) {
     auto access = std::make_shared<file_access::FileAccess>();
     state.manage(access);
     HeadlessShell headless(std::move(state));
-    app::handle_window_event(
-        headless, {.kind = shell::WindowEvent::Kind::files_dropped,
-                   .window_label = "main",
-                   .paths = {loose.string(), folder.string(), (dir.path() / "notes.txt").string(),
-                             loose.string()}});
+    app::handle_window_event(headless,
+                             {.kind = shell::WindowEvent::Kind::files_dropped,
+                              .window_label = "main",
+                              .paths = {loose.string(), folder.string(),
+                                        (dir.path() / "notes.txt").string(), loose.string()}});
     const auto [name, payload] = headless.next_event();
     EXPECT_EQ(name, "veltrine://drop-pdfs");
     const auto canonical = [](const std::filesystem::path& path) {
         return std::filesystem::canonical(path).string();
     };
-    EXPECT_EQ(json::parse(payload),
-              (json{{"Ok", {canonical(inner), canonical(loose)}}}));
+    EXPECT_EQ(json::parse(payload), (json{{"Ok", {canonical(inner), canonical(loose)}}}));
     EXPECT_TRUE(access->require_file(loose.string()).has_value());
 }
 

@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
     auto builder = veltrine::app::assemble_application(*configuration);
     builder.add_page_script(read_text(arguments[1]));
     auto print_lock = std::make_shared<std::mutex>();
-    builder.on_command([commands = veltrine::app::command_handler(), config, print_lock](
-                           veltrine::shell::Shell& shell, std::string_view name,
-                           std::string_view body, veltrine::commands::Responder respond) {
+    builder.on_command([commands = veltrine::app::command_handler(), config,
+                        print_lock](veltrine::shell::Shell& shell, std::string_view name,
+                                    std::string_view body, veltrine::commands::Responder respond) {
         using veltrine::commands::Reply;
         if (name == "probe:config") {
             respond(Reply::json(config.dump()));

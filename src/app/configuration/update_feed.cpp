@@ -29,12 +29,16 @@ std::optional<UpdaterSettings> read_updater_settings(const nlohmann::json& setti
     return read;
 }
 
-bool update_feed_configured(const std::optional<nlohmann::json>& settings) {
-    if (!settings) {
-        return false;
+std::optional<UpdaterSettings>
+configured_update_feed(const std::optional<nlohmann::json>& settings) {
+    if (!settings.has_value()) {
+        return std::nullopt;
     }
-    const auto read = read_updater_settings(*settings);
-    return read && !read->endpoints.empty() && !read->pubkey.empty();
+    auto read = read_updater_settings(settings.value());
+    if (!read || read->endpoints.empty() || read->pubkey.empty()) {
+        return std::nullopt;
+    }
+    return read;
 }
 
 } // namespace veltrine::app

@@ -23,12 +23,9 @@ MenuBar MenuBar::standard(std::string_view product_name) {
     using enum StandardItem;
     MenuBar bar;
     bar.submenus_ = {
-        {std::string(product_name), {about, separator, quit}},
-        {"File", {close_window}},
-        {"Edit", {undo, redo, separator, cut, copy, paste, select_all}},
-        {"View", {full_screen}},
-        {"Window", {minimize, zoom, separator, close_window}},
-        {"Help", {}},
+        {std::string(product_name), {about, separator, quit}},           {"File", {close_window}},
+        {"Edit", {undo, redo, separator, cut, copy, paste, select_all}}, {"View", {full_screen}},
+        {"Window", {minimize, zoom, separator, close_window}},           {"Help", {}},
     };
     return bar;
 }

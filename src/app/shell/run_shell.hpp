@@ -5,8 +5,7 @@
 
 namespace veltrine::shell {
 
-std::expected<int, std::string> run_shell(ShellParts parts,
-                                          const app::AppConfiguration& configuration,
-                                          const PageAssets& assets);
+std::expected<int, std::string>
+run_shell(ShellParts parts, const app::AppConfiguration& configuration, const PageAssets& assets);
 
 } // namespace veltrine::shell

@@ -12,9 +12,8 @@ std::string json_text(const nlohmann::json& value) {
 }
 
 commands::Reply exit_application(FacilityHost& host, std::string_view arguments) {
-    const auto parsed =
-        nlohmann::json::parse(arguments.empty() ? std::string_view("{}") : arguments, nullptr,
-                              false);
+    const auto parsed = nlohmann::json::parse(
+        arguments.empty() ? std::string_view("{}") : arguments, nullptr, false);
     if (!parsed.is_object()) {
         return commands::Reply::error("The arguments of shell:exit must be a JSON object.");
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <glib-object.h>
-
 #include <utility>
 
 namespace veltrine::shell::gtk {

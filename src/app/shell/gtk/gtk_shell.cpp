@@ -18,7 +18,9 @@ GtkShell::GtkShell(ShellParts parts, app::AppConfiguration configuration, PageAs
     }
 }
 
-GtkShell::~GtkShell() { shut_down(); }
+GtkShell::~GtkShell() {
+    shut_down();
+}
 
 void GtkShell::shut_down() {
     if (dialogs_) {
@@ -29,11 +31,10 @@ void GtkShell::shut_down() {
 void GtkShell::emit(std::string_view event, std::string payload_json) {
     // The page's bridge defines this function; events that come before it
     // exists are dropped, as for any listener that is not there yet.
-    const std::string name =
-        nlohmann::json(std::string(event)).dump(-1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace);
-    std::string script = "window.__veltrineEvent && window.__veltrineEvent(" + name + ", " +
-                         payload_json + ");";
+    const std::string name = nlohmann::json(std::string(event))
+                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string script =
+        "window.__veltrineEvent && window.__veltrineEvent(" + name + ", " + payload_json + ");";
     run_on_main_thread([this, script = std::move(script)] {
         if (web_view_ != nullptr) {
             webkit_web_view_evaluate_javascript(web_view_, script.c_str(),
@@ -59,8 +60,8 @@ std::expected<void, std::string> GtkShell::start_window_drag() {
     if (surface == nullptr || !GDK_IS_TOPLEVEL(surface)) {
         return std::unexpected("The window cannot be moved now.");
     }
-    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), press_.device,
-                            static_cast<int>(press_.button), press_.x, press_.y, press_.time);
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), press_.device, static_cast<int>(press_.button),
+                            press_.x, press_.y, press_.time);
     press_.held = false;
     return {};
 }
@@ -100,8 +101,7 @@ void GtkShell::menu_item_chosen(std::string_view id) {
 void GtkShell::files_dropped(std::vector<std::string> paths) {
     if (parts_.window_event_handler) {
         parts_.window_event_handler(*this, WindowEvent{.kind = WindowEvent::Kind::files_dropped,
-                                                       .window_label =
-                                                           configuration_.window.label,
+                                                       .window_label = configuration_.window.label,
                                                        .paths = std::move(paths)});
     }
 }

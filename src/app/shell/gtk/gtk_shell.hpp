@@ -8,11 +8,10 @@
 #include <veltrine/shell/shell.hpp>
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
 #include <memory>
 #include <optional>
 #include <string>
+#include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
 

@@ -19,8 +19,7 @@ std::string hex_colour(const app::Rgb& colour) {
 // The title bar takes the colour of the page's toolbar and loses its rule
 // and shadow, so the two read as one bar.
 void apply_style(GtkWidget* window, const app::Rgb& background) {
-    const std::string css = "window.veltrine-main { background-color: " +
-                            hex_colour(background) +
+    const std::string css = "window.veltrine-main { background-color: " + hex_colour(background) +
                             "; }\n"
                             "window.veltrine-main headerbar { background: #F9F9FA; "
                             "box-shadow: none; border-bottom: none; min-height: 34px; }\n"
@@ -38,7 +37,8 @@ void apply_style(GtkWidget* window, const app::Rgb& background) {
 GtkWidget* title_bar(GMenuModel* menu) {
     GtkWidget* bar = gtk_header_bar_new();
     // The window keeps its title for the platform; the bar shows none.
-    gtk_header_bar_set_title_widget(GTK_HEADER_BAR(bar), gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
+    gtk_header_bar_set_title_widget(GTK_HEADER_BAR(bar),
+                                    gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0));
     gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_popover_menu_bar_new_from_model(menu));
     return bar;
 }
@@ -112,9 +112,9 @@ MainWindow build_main_window(GtkShell& shell, GMenuModel* menu,
     apply_style(window, settings.background);
 
     WebKitWebView* web_view = create_page_view(shell, page_scripts);
-    const GdkRGBA background{settings.background.red / 255.0F,
-                             settings.background.green / 255.0F,
-                             settings.background.blue / 255.0F, 1.0F};
+    const auto channel = [](unsigned char value) { return static_cast<float>(value) / 255.0F; };
+    const GdkRGBA background{channel(settings.background.red), channel(settings.background.green),
+                             channel(settings.background.blue), 1.0F};
     webkit_web_view_set_background_color(web_view, &background);
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(web_view));
 

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
 #include <string>
 #include <vector>
+#include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
 

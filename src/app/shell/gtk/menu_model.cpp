@@ -48,7 +48,7 @@ void toggle_zoom(GtkShell& shell) {
     }
 }
 
-const std::array<StandardAction, 12> standard_actions{{
+constexpr std::array<StandardAction, 12> standard_actions{{
     {StandardItem::about, "about", show_about},
     {StandardItem::quit, "quit",
      [](GtkShell& shell) { g_application_quit(G_APPLICATION(shell.application())); }},
@@ -106,16 +106,17 @@ void set_accelerator(GtkApplication* application, const std::string& detailed_ac
 void add_actions(GtkShell& shell) {
     GActionMap* map = G_ACTION_MAP(shell.application());
     GSimpleAction* chosen = g_simple_action_new(core_action, G_VARIANT_TYPE_STRING);
-    g_signal_connect(chosen, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* id, gpointer data) {
-                         static_cast<GtkShell*>(data)->menu_item_chosen(
-                             g_variant_get_string(id, nullptr));
-                     }),
-                     &shell);
+    g_signal_connect(
+        chosen, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant* id, gpointer data) {
+            static_cast<GtkShell*>(data)->menu_item_chosen(g_variant_get_string(id, nullptr));
+        }),
+        &shell);
     g_action_map_add_action(map, G_ACTION(chosen));
     g_object_unref(chosen);
     for (const auto& standard : standard_actions) {
         GSimpleAction* action = g_simple_action_new(standard.name, nullptr);
-        g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* self, GVariant*, gpointer data) {
+        g_signal_connect(action, "activate",
+                         G_CALLBACK(+[](GSimpleAction* self, GVariant*, gpointer data) {
                              const char* name = g_action_get_name(G_ACTION(self));
                              for (const auto& known : standard_actions) {
                                  if (g_strcmp0(known.name, name) == 0) {

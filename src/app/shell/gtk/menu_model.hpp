@@ -5,7 +5,6 @@
 #include <veltrine/shell/menu_bar.hpp>
 
 #include <gio/gio.h>
-
 #include <string>
 
 namespace veltrine::shell::gtk {

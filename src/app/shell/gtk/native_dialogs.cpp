@@ -74,8 +74,10 @@ void show_on_main_thread(const std::shared_ptr<NativeDialogs::Request>& request)
         gtk_file_chooser_native_new(nullptr, nullptr, request->action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, request->multiple ? TRUE : FALSE);
-    if (request->filter) {
-        gtk_file_chooser_add_filter(chooser, file_filter(*request->filter));
+    if (const auto& filter = request->filter; filter.has_value()) {
+        GtkFileFilter* gtk_filter = file_filter(*filter);
+        gtk_file_chooser_add_filter(chooser, gtk_filter);
+        g_object_unref(gtk_filter);
     }
     if (!request->starting_folder.empty()) {
         GFile* folder = g_file_new_for_path(request->starting_folder.c_str());
@@ -91,7 +93,7 @@ void show_on_main_thread(const std::shared_ptr<NativeDialogs::Request>& request)
 
 } // namespace
 
-NativeDialogs::Answer NativeDialogs::present(std::shared_ptr<Request> request) {
+NativeDialogs::Answer NativeDialogs::present(const std::shared_ptr<Request>& request) {
     auto answer = request->answer.get_future();
     {
         const std::lock_guard guard(lock_);
@@ -121,13 +123,13 @@ NativeDialogs::open_files(const commands::FileFilter& filter) {
     request->action = GTK_FILE_CHOOSER_ACTION_OPEN;
     request->multiple = true;
     request->filter = filter;
-    return present(std::move(request));
+    return present(request);
 }
 
 std::optional<commands::DialogEntry> NativeDialogs::pick_folder() {
     auto request = std::make_shared<Request>();
     request->action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    auto answer = present(std::move(request));
+    auto answer = present(request);
     if (!answer || answer->empty()) {
         return std::nullopt;
     }
@@ -142,7 +144,7 @@ std::optional<commands::DialogEntry> NativeDialogs::save_file(const commands::Fi
     request->filter = filter;
     request->starting_folder = starting_folder;
     request->proposed_name = proposed_name;
-    auto answer = present(std::move(request));
+    auto answer = present(request);
     if (!answer || answer->empty()) {
         return std::nullopt;
     }

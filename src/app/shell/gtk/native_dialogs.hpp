@@ -30,7 +30,7 @@ public:
     struct Request;
 
 private:
-    Answer present(std::shared_ptr<Request> request);
+    Answer present(const std::shared_ptr<Request>& request);
 
     std::mutex lock_;
     std::set<std::shared_ptr<Request>> pending_;

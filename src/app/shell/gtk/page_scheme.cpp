@@ -14,12 +14,12 @@ namespace veltrine::shell::gtk {
 namespace {
 
 // Command arguments are small JSON objects; anything bigger is refused.
-constexpr std::size_t max_arguments_size = 16 * 1024 * 1024;
-constexpr gsize read_chunk = 64 * 1024;
+constexpr std::size_t max_arguments_size = std::size_t{16} * 1024 * 1024;
+constexpr gsize read_chunk = gsize{64} * 1024;
 
 GBytes* json_string_bytes(const std::string& text) {
-    return bytes_of(nlohmann::json(text).dump(-1, ' ', false,
-                                              nlohmann::json::error_handler_t::replace));
+    return bytes_of(
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void answer_error(WebKitURISchemeRequest* request, int status, const std::string& text,
@@ -46,7 +46,7 @@ void serve_asset(GtkShell& shell, WebKitURISchemeRequest* request, const std::st
 // One invocation from the page: its body is read without blocking the main
 // thread, then the command runs and answers from wherever it finishes.
 struct IpcExchange {
-    GtkShell* shell;
+    GtkShell* shell = nullptr;
     GObjectRef<WebKitURISchemeRequest> request;
     GObjectRef<GInputStream> body;
     std::string name;
@@ -65,8 +65,7 @@ void dispatch(std::unique_ptr<IpcExchange> exchange) {
                 break;
             case commands::Reply::Kind::bytes:
                 finish_scheme_request(
-                    request.get(), {200, "application/octet-stream", bytes_of(reply.body)},
-                    policy);
+                    request.get(), {200, "application/octet-stream", bytes_of(reply.body)}, policy);
                 break;
             case commands::Reply::Kind::error:
                 answer_error(request.get(), 400, reply.body, policy);

@@ -2,9 +2,8 @@
 // executable's resources and the IPC bridge under "/ipc/".
 #pragma once
 
-#include <webkit/webkit.h>
-
 #include <string>
+#include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
 

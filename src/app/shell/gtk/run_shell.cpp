@@ -7,16 +7,15 @@
 
 namespace veltrine::shell {
 
-std::expected<int, std::string> run_shell(ShellParts parts,
-                                          const app::AppConfiguration& configuration,
-                                          const PageAssets& assets) {
+std::expected<int, std::string>
+run_shell(ShellParts parts, const app::AppConfiguration& configuration, const PageAssets& assets) {
     if (!gtk_init_check()) {
         return std::unexpected(std::string("no display to open the window on"));
     }
     // Every start is independent: nothing is shared with another running
     // instance.
-    GtkApplication* application = gtk_application_new(configuration.identity.identifier.c_str(),
-                                                      G_APPLICATION_NON_UNIQUE);
+    GtkApplication* application =
+        gtk_application_new(configuration.identity.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
     std::expected<int, std::string> outcome = 0;
     {
         gtk::GtkShell shell(std::move(parts), configuration, assets, application);
@@ -29,7 +28,7 @@ std::expected<int, std::string> run_shell(ShellParts parts,
         // workers can finish before the shell goes away.
         shell.shut_down();
         if (shell.failure()) {
-            outcome = std::unexpected(*shell.failure());
+            outcome = std::unexpected(shell.failure().value());
         } else {
             outcome = shell.exit_code();
         }

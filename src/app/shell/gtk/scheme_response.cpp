@@ -26,9 +26,11 @@ const char* reason_phrase(int status) {
 
 } // namespace
 
-GBytes* bytes_of(std::string_view text) { return g_bytes_new(text.data(), text.size()); }
+GBytes* bytes_of(std::string_view text) {
+    return g_bytes_new(text.data(), text.size());
+}
 
-void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response,
+void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response,
                            const std::string& content_security_policy) {
     const auto length = static_cast<gint64>(g_bytes_get_size(response.body));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(response.body);

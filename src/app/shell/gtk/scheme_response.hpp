@@ -1,10 +1,9 @@
 // Finishing a request of the page's scheme with a complete response.
 #pragma once
 
-#include <webkit/webkit.h>
-
 #include <string>
 #include <string_view>
+#include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
 
@@ -15,7 +14,7 @@ struct SchemeResponse {
 };
 
 // Every response carries the page's content security policy.
-void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response,
+void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse& response,
                            const std::string& content_security_policy);
 
 // A body of text, copied.

@@ -3,10 +3,9 @@
 // opened as a page.
 #pragma once
 
-#include <webkit/webkit.h>
-
 #include <string>
 #include <vector>
+#include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
 

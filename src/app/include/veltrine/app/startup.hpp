@@ -9,7 +9,7 @@
 
 namespace veltrine::app {
 
-inline constexpr std::size_t configuration_stack_size = 8 * 1024 * 1024;
+inline constexpr std::size_t configuration_stack_size = std::size_t{8} * 1024 * 1024;
 
 // The configuration, or why the thread building it could not start or
 // failed.

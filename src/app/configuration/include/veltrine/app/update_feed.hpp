@@ -20,8 +20,13 @@ struct UpdaterSettings {
 // "pubkey" a text, "requireSignedVersion" (optional) a boolean.
 std::optional<UpdaterSettings> read_updater_settings(const nlohmann::json& settings);
 
-// True when there are settings, they can be read, they list at least one
-// endpoint and the public key is not empty.
-bool update_feed_configured(const std::optional<nlohmann::json>& settings);
+// The settings when the feed is configured: there are settings, they can be
+// read, they list at least one endpoint and the public key is not empty.
+std::optional<UpdaterSettings>
+configured_update_feed(const std::optional<nlohmann::json>& settings);
+
+inline bool update_feed_configured(const std::optional<nlohmann::json>& settings) {
+    return configured_update_feed(settings).has_value();
+}
 
 } // namespace veltrine::app

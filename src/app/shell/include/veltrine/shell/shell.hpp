@@ -62,8 +62,8 @@ using MenuHandler = std::function<void(Shell&, std::string_view id)>;
 using WindowEventHandler = std::function<void(Shell&, const WindowEvent&)>;
 // Answers whether it handled the name; when it did, `respond` is called
 // exactly once, from any thread.
-using CommandHandler = std::function<bool(Shell&, std::string_view name,
-                                          std::string_view arguments, commands::Responder)>;
+using CommandHandler = std::function<bool(Shell&, std::string_view name, std::string_view arguments,
+                                          commands::Responder)>;
 
 // Where the page's files are built into the executable.
 struct PageAssets {

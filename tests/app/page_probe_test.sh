@@ -84,8 +84,20 @@ for keys in "ctrl+o:veltrine://open" "ctrl+shift+o:veltrine://open-folder"; do
   wait_for_window_count 2 && { xdotool key Escape; wait_for_window_count 1 || true; }
 done
 
+# A press that the page turns into a window drag moves the window.
+position() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+read -r x0 y0 <<<"$(position "$window")"
+xdotool mousemove --window "$window" 600 400 keydown shift mousedown 1
+sleep 0.5
+xdotool mousemove_relative 60 40 sleep 0.2 mousemove_relative 60 40 sleep 0.3 mouseup 1 keyup shift
+sleep 0.5
+read -r x1 y1 <<<"$(position "$window")"
+drag=$(report drag)
+jq -e '.status == 200' <<<"$drag" >/dev/null || fail "the shell refused to start the drag: $drag"
+[ "$x1" -gt "$x0" ] && [ "$y1" -gt "$y0" ] || fail "the window did not move: ($x0, $y0) -> ($x1, $y1)"
+
 press "$window" ctrl+q
 status=0
 wait "$probe_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the probe ended with status $status"
-echo "PASS: commands in the web view, origin confinement, menu events, quit with status 0"
+echo "PASS: commands in the web view, origin confinement, menu events, window drag, quit with status 0"

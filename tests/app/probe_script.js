@@ -88,6 +88,18 @@
     setTimeout(() => report({ step: "stayed", href: location.href }), 1500);
   }
 
+  // A shift-press asks the shell to move the window, as the page's toolbar
+  // does; the test then drags and watches the window move.
+  addEventListener(
+    "mousedown",
+    async (event) => {
+      if (!event.shiftKey || event.button !== 0) return;
+      const started = await invoke("shell:start_dragging");
+      report({ step: "drag", status: started.status, body: started.body });
+    },
+    true,
+  );
+
   addEventListener("load", () => {
     requestAnimationFrame(() =>
       requestAnimationFrame(() => {

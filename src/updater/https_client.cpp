@@ -1,0 +1,113 @@
+#include <veltrine/updater/https_client.hpp>
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace veltrine::updater {
+namespace {
+
+void initialise_curl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    CURL* handle = nullptr;
+    const HttpsOptions* options = nullptr;
+    const DownloadObserver* observer = nullptr;
+    std::string body;
+    bool started = false;
+    bool too_large = false;
+
+    void start() {
+        if (started) {
+            return;
+        }
+        started = true;
+        if (observer != nullptr && observer->started) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            observer->started(length >= 0
+                                  ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                                  : std::nullopt);
+        }
+    }
+};
+
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    if (transfer->body.size() + length > transfer->options->max_bytes) {
+        transfer->too_large = true;
+        return 0; // ends the transfer
+    }
+    transfer->start();
+    transfer->body.append(data, length);
+    if (transfer->observer != nullptr && transfer->observer->received) {
+        transfer->observer->received(length);
+    }
+    return length;
+}
+
+using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+} // namespace
+
+std::expected<std::string, std::string>
+https_get(const std::string& url, const HttpsOptions& options, const DownloadObserver* observer) {
+    if (!url.starts_with("https://")) {
+        return std::unexpected(
+            std::string("Updates are only fetched over a secure connection (https)."));
+    }
+    initialise_curl();
+    CurlHandle handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle) {
+        return std::unexpected(std::string("The update server could not be contacted."));
+    }
+    Transfer transfer;
+    transfer.handle = handle.get();
+    transfer.options = &options;
+    transfer.observer = observer;
+
+    CURL* curl = handle.get();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+    if (!options.ca_file.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, options.ca_file.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);
+    // Give up on a transfer that stalls below 1 KiB/s for a minute.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Veltrine-Updater");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 0L);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (transfer.too_large) {
+        return std::unexpected(std::string("The update server sent more data than expected."));
+    }
+    if (result != CURLE_OK) {
+        return std::unexpected("The update server could not be reached: " +
+                               std::string(curl_easy_strerror(result)) + ".");
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        return std::unexpected("The update server answered with status " + std::to_string(status) +
+                               ".");
+    }
+    transfer.start(); // an empty body still starts
+    return std::move(transfer.body);
+}
+
+} // namespace veltrine::updater

@@ -223,8 +223,16 @@ public:
         return {};
     }
     void exit(int code) override { exit_code = code; }
+    void check_for_update(commands::Responder respond) override {
+        ++checks;
+        respond(commands::Reply::json("null"));
+    }
+    void install_update(commands::Responder respond) override {
+        respond(commands::Reply::error("Nothing found."));
+    }
 
     bool updater = false;
+    int checks = 0;
     bool control = true;
     bool drag_allowed = true;
     int drags = 0;
@@ -234,13 +242,27 @@ public:
 TEST(ShellFacilities, AnswersTheShellsOwnNames) {
     RecordingHost host;
     using Kind = commands::Reply::Kind;
-    const auto answer = [&host](std::string_view name, std::string_view arguments = "") {
-        return shell::answer_facility(host, name, arguments);
+    const auto answer = [&host](std::string_view name,
+                                std::string_view arguments = "") -> std::optional<commands::Reply> {
+        std::optional<commands::Reply> reply;
+        commands::Responder respond = [&reply](commands::Reply given) { reply = std::move(given); };
+        if (!shell::answer_facility(host, name, arguments, respond)) {
+            EXPECT_FALSE(reply.has_value()) << name;
+            return std::nullopt;
+        }
+        EXPECT_TRUE(reply.has_value()) << name;
+        return reply;
     };
     EXPECT_EQ(answer("shell:version")->body, "\"0.1.3\"");
     EXPECT_EQ(answer("shell:updater_configured")->body, "false");
+    // Without a feed the updater's own names do not exist.
+    EXPECT_FALSE(answer("shell:updater_check").has_value());
+    EXPECT_FALSE(answer("shell:updater_download_and_install").has_value());
     host.updater = true;
     EXPECT_EQ(answer("shell:updater_configured")->body, "true");
+    EXPECT_EQ(answer("shell:updater_check")->body, "null");
+    EXPECT_EQ(host.checks, 1);
+    EXPECT_EQ(answer("shell:updater_download_and_install")->body, "Nothing found.");
 
     EXPECT_EQ(answer("shell:start_dragging")->kind, Kind::json);
     EXPECT_EQ(host.drags, 1);

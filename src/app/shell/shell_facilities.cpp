@@ -31,28 +31,29 @@ commands::Reply exit_application(FacilityHost& host, std::string_view arguments)
 
 } // namespace
 
-std::optional<commands::Reply> answer_facility(FacilityHost& host, std::string_view name,
-                                               std::string_view arguments) {
+bool answer_facility(FacilityHost& host, std::string_view name, std::string_view arguments,
+                     commands::Responder& respond) {
     if (!name.starts_with(facility_prefix)) {
-        return std::nullopt;
+        return false;
     }
     const auto facility = name.substr(facility_prefix.size());
     if (facility == "version") {
-        return commands::Reply::json(json_text(host.version()));
+        respond(commands::Reply::json(json_text(host.version())));
+    } else if (facility == "updater_configured") {
+        respond(commands::Reply::json(host.updater_configured() ? "true" : "false"));
+    } else if (facility == "start_dragging") {
+        auto started = host.start_window_drag();
+        respond(started ? commands::Reply::json("null") : commands::Reply::error(started.error()));
+    } else if (facility == "exit" && host.process_control()) {
+        respond(exit_application(host, arguments));
+    } else if (facility == "updater_check" && host.updater_configured()) {
+        host.check_for_update(std::move(respond));
+    } else if (facility == "updater_download_and_install" && host.updater_configured()) {
+        host.install_update(std::move(respond));
+    } else {
+        return false;
     }
-    if (facility == "updater_configured") {
-        return commands::Reply::json(host.updater_configured() ? "true" : "false");
-    }
-    if (facility == "start_dragging") {
-        if (auto started = host.start_window_drag(); !started) {
-            return commands::Reply::error(started.error());
-        }
-        return commands::Reply::json("null");
-    }
-    if (facility == "exit" && host.process_control()) {
-        return exit_application(host, arguments);
-    }
-    return std::nullopt;
+    return true;
 }
 
 } // namespace veltrine::shell

@@ -20,13 +20,24 @@ public:
     // Starts a window move from the mouse press in progress.
     virtual std::expected<void, std::string> start_window_drag() = 0;
     virtual void exit(int code) = 0;
+    // Only asked when the updater is configured; each answers `respond`
+    // once, from a worker. The release found by the last check is the one
+    // installed.
+    virtual void check_for_update(commands::Responder respond) = 0;
+    virtual void install_update(commands::Responder respond) = 0;
 };
+
+// The event that carries the progress of an update's download to the page:
+// {"event": "Started", "data": {"contentLength": N}}, {"event": "Progress",
+// "data": {"chunkLength": N}} or {"event": "Finished"}.
+inline constexpr std::string_view update_progress_event = "shell:update-progress";
 
 inline constexpr std::string_view facility_prefix = "shell:";
 
-// Answers a facility, or nothing when `name` is none this shell offers
-// (the caller then answers with the bridge's unknown-command error).
-std::optional<commands::Reply> answer_facility(FacilityHost& host, std::string_view name,
-                                               std::string_view arguments);
+// Answers a facility through `respond`; false, without answering, when
+// `name` is none this shell offers (the caller then answers with the
+// bridge's unknown-command error).
+bool answer_facility(FacilityHost& host, std::string_view name, std::string_view arguments,
+                     commands::Responder& respond);
 
 } // namespace veltrine::shell

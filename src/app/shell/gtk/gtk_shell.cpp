@@ -16,6 +16,20 @@ GtkShell::GtkShell(ShellParts parts, app::AppConfiguration configuration, PageAs
     if (parts_.dialogs) {
         dialogs_ = std::make_unique<NativeDialogs>();
     }
+    if (parts_.updater) {
+        updates_ =
+            std::make_unique<UpdateService>(*parts_.updater, configuration_.identity.version);
+    }
+}
+
+void GtkShell::check_for_update(commands::Responder respond) {
+    updates_->check(pool_, std::move(respond));
+}
+
+void GtkShell::install_update(commands::Responder respond) {
+    updates_->install(
+        pool_, [this](std::string payload) { emit(update_progress_event, std::move(payload)); },
+        std::move(respond));
 }
 
 GtkShell::~GtkShell() {
@@ -108,8 +122,7 @@ void GtkShell::files_dropped(std::vector<std::string> paths) {
 
 bool GtkShell::answer_ipc(const std::string& name, const std::string& arguments,
                           commands::Responder respond) {
-    if (auto facility = answer_facility(*this, name, arguments)) {
-        respond(std::move(*facility));
+    if (answer_facility(*this, name, arguments, respond)) {
         return true;
     }
     return !name.starts_with(facility_prefix) && parts_.command_handler &&

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../shell_facilities.hpp"
+#include "../update_service.hpp"
 #include "native_dialogs.hpp"
 
 #include <veltrine/shell/shell.hpp>
@@ -45,6 +46,8 @@ public:
     bool updater_configured() const override { return parts_.updater.has_value(); }
     bool process_control() const override { return parts_.process_control; }
     std::expected<void, std::string> start_window_drag() override;
+    void check_for_update(commands::Responder respond) override;
+    void install_update(commands::Responder respond) override;
 
     // Main thread: builds and shows the main window (the application's
     // "activate"). A failing setup step ends the run with its error.
@@ -81,6 +84,7 @@ private:
     WebKitWebView* web_view_ = nullptr; // weak: cleared with the window
     commands::BlockingPool pool_;
     std::unique_ptr<NativeDialogs> dialogs_;
+    std::unique_ptr<UpdateService> updates_;
     MousePress press_;
     std::optional<std::string> failure_;
     int exit_code_ = 0;

@@ -1,0 +1,113 @@
+#include "update_service.hpp"
+
+#include <veltrine/updater/executable_install.hpp>
+#include <veltrine/updater/release_manifest.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace veltrine::shell {
+namespace {
+
+// Progress is sent to the page in steps of this size at most once each,
+// rather than once per network chunk.
+constexpr std::size_t progress_step = std::size_t{256} * 1024;
+
+std::string json_text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+updater::UpdaterOptions options_for(const app::UpdaterSettings& settings,
+                                    std::string current_version) {
+    auto executable = updater::running_executable();
+    return {.endpoints = settings.endpoints,
+            .public_key = settings.pubkey,
+            .require_signed_version = settings.require_signed_version,
+            .current_version = std::move(current_version),
+            .platform = std::string(updater::current_platform()),
+            .install_path = executable ? *executable : std::filesystem::path(),
+            .ca_file = {}};
+}
+
+} // namespace
+
+UpdateService::UpdateService(const app::UpdaterSettings& settings, std::string current_version)
+    : updater_(options_for(settings, std::move(current_version))) {}
+
+std::string UpdateService::progress_payload(const updater::ProgressEvent& event) {
+    switch (event.kind) {
+    case updater::ProgressEvent::Kind::started: {
+        nlohmann::json data = nlohmann::json::object();
+        if (event.content_length) {
+            data["contentLength"] = *event.content_length;
+        }
+        return json_text({{"event", "Started"}, {"data", data}});
+    }
+    case updater::ProgressEvent::Kind::progress:
+        return json_text({{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}});
+    case updater::ProgressEvent::Kind::finished:
+        return json_text({{"event", "Finished"}});
+    }
+    return "null";
+}
+
+void UpdateService::check(commands::BlockingPool& pool, commands::Responder respond) {
+    pool.run([this, respond = std::move(respond)] {
+        auto found = updater_.check();
+        if (!found) {
+            respond(commands::Reply::error(found.error()));
+            return;
+        }
+        const std::lock_guard guard(lock_);
+        found_ = *found;
+        if (!found_) {
+            respond(commands::Reply::json("null"));
+            return;
+        }
+        respond(commands::Reply::json(json_text({{"version", found_->version},
+                                                 {"currentVersion", found_->current_version},
+                                                 {"body", found_->notes},
+                                                 {"date", found_->pub_date}})));
+    });
+}
+
+void UpdateService::install(commands::BlockingPool& pool, Emit emit, commands::Responder respond) {
+    std::optional<updater::Release> release;
+    {
+        const std::lock_guard guard(lock_);
+        release = found_;
+    }
+    if (!release) {
+        respond(commands::Reply::error("There is no update to install. Check for updates first."));
+        return;
+    }
+    pool.run([this, release = std::move(*release), emit = std::move(emit),
+              respond = std::move(respond)] {
+        std::size_t unsent = 0;
+        const auto progress = [&emit, &unsent](const updater::ProgressEvent& event) {
+            using Kind = updater::ProgressEvent::Kind;
+            if (event.kind == Kind::progress) {
+                unsent += event.chunk_length;
+                if (unsent < progress_step) {
+                    return;
+                }
+                emit(progress_payload({.kind = Kind::progress,
+                                       .content_length = std::nullopt,
+                                       .chunk_length = std::exchange(unsent, 0)}));
+                return;
+            }
+            if (event.kind == Kind::finished && unsent > 0) {
+                emit(progress_payload({.kind = Kind::progress,
+                                       .content_length = std::nullopt,
+                                       .chunk_length = std::exchange(unsent, 0)}));
+            }
+            emit(progress_payload(event));
+        };
+        auto installed = updater_.download_and_install(release, progress);
+        respond(installed ? commands::Reply::json("null")
+                          : commands::Reply::error(installed.error()));
+    });
+}
+
+} // namespace veltrine::shell

@@ -1,0 +1,40 @@
+// The updater as the page uses it: a check that remembers the release it
+// found, and the installation of that release with progress events.
+#pragma once
+
+#include <veltrine/app/update_feed.hpp>
+#include <veltrine/commands/blocking_pool.hpp>
+#include <veltrine/commands/reply.hpp>
+#include <veltrine/updater/updater.hpp>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace veltrine::shell {
+
+class UpdateService {
+public:
+    using Emit = std::function<void(std::string payload_json)>;
+
+    UpdateService(const app::UpdaterSettings& settings, std::string current_version);
+
+    // On a worker: answers {"version", "currentVersion", "body", "date"}
+    // for a newer release, or null.
+    void check(commands::BlockingPool& pool, commands::Responder respond);
+    // On a worker: downloads, verifies and installs the release found by the
+    // last check, sending progress through `emit`; answers null.
+    void install(commands::BlockingPool& pool, Emit emit, commands::Responder respond);
+
+    // The payload of a progress event, with chunks of at least `batch`
+    // bytes reported together (the last one flushed before "Finished").
+    static std::string progress_payload(const updater::ProgressEvent& event);
+
+private:
+    updater::Updater updater_;
+    std::mutex lock_;
+    std::optional<updater::Release> found_;
+};
+
+} // namespace veltrine::shell

@@ -1,4 +1,5 @@
 import { DocumentsSection } from "./components/DocumentsSection";
+import { RenameSheet } from "./components/RenameSheet";
 import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
 import { Viewer } from "./components/Viewer";
@@ -28,6 +29,7 @@ function Window() {
         {inspectorVisible && <Inspector />}
       </div>
       <StatusBar />
+      <RenameSheet />
     </div>
   );
 }

@@ -2,6 +2,7 @@
 import { createContext, useContext } from "react";
 import { createDocumentActions, type DocumentActions, type Invoke } from "./state/documentActions";
 import { initialPageState, type PageState } from "./state/pageState";
+import { createRenameActions, type RenameActions } from "./state/renameActions";
 import { createStore, useStore, type Store } from "./state/store";
 import { createViewActions, type ViewActions } from "./state/viewActions";
 
@@ -10,6 +11,7 @@ export interface Page {
   invoke: Invoke;
   documents: DocumentActions;
   view: ViewActions;
+  rename: RenameActions;
 }
 
 export function createPage(invoke: Invoke, initial: PageState = initialPageState()): Page {
@@ -19,6 +21,7 @@ export function createPage(invoke: Invoke, initial: PageState = initialPageState
     invoke,
     documents: createDocumentActions(store, invoke),
     view: createViewActions(store),
+    rename: createRenameActions(store, invoke),
   };
 }
 

@@ -37,7 +37,7 @@ export async function invoke<T = unknown>(
 ): Promise<T> {
   let response: Response;
   try {
-    response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
+    response = await fetch(`/ipc/${name}`, {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify(args),

@@ -148,6 +148,21 @@ describe("a new user's session", { concurrency: false }, () => {
     );
     assert.equal(await page.getByText("No images found.").count(), report.images.length === 0 ? 1 : 0);
     await screenshot(page, "04-assets");
+
+    await page.getByRole("button", { name: "Hide inspector" }).click();
+    assert.equal(await page.locator(".inspector").count(), 0);
+    await page.getByRole("button", { name: "Show inspector" }).click();
+    assert.equal(await page.getByRole("tab", { name: "Overview" }).getAttribute("aria-selected"), "true");
+  });
+
+  it("narrows the sidebar and the inspector at 1120 px and below", async () => {
+    const widths = async () =>
+      page.evaluate(() => [".sidebar", ".inspector"].map((s) => document.querySelector(s).getBoundingClientRect().width));
+    assert.deepEqual(await widths(), [232, 324]);
+    await page.setViewportSize({ width: 1120, height: 820 });
+    assert.deepEqual(await widths(), [200, 292]);
+    await screenshot(page, "04b-narrow-window");
+    await page.setViewportSize({ width: 1280, height: 820 });
   });
 
   it("inspects a dropped folder, and shows why a file could not be inspected", async () => {
@@ -174,6 +189,7 @@ describe("a new user's session", { concurrency: false }, () => {
     const imagesPath = (await documentRow("a-images.pdf").getAttribute("title")) ?? "";
     const report = await reportOf(imagesPath);
     await documentRow("a-images.pdf").click();
+    await page.getByRole("tab", { name: "Assets" }).click();
     const rows = page.locator("section[aria-label='Image placements'] .resource-button");
     assert.equal(await rows.count(), report.images.length);
     const first = report.images[0];

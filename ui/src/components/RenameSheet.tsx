@@ -14,7 +14,13 @@ export function RenameSheet() {
   const open = source !== null;
 
   useEffect(() => {
-    if (open) field.current?.focus();
+    if (!open) return;
+    // Focus the new name; give focus back to where it was when the sheet closes.
+    const previous = document.activeElement;
+    field.current?.focus();
+    return () => {
+      if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
+    };
   }, [open]);
 
   if (!open) return null;

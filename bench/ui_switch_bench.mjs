@@ -7,6 +7,7 @@
 // task, so style, layout and paint are included).
 //
 //   node bench/ui_switch_bench.mjs [ROUNDS]     (needs ui/dist and build/tools/veltrine-bridge)
+//   VERBOSE=1 also prints every timing.
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -120,6 +121,7 @@ try {
     times.tab.push(await timedClick(tab("overview")));
     times.document.push(await timedClick(row, 0));
   }
+  if (process.env.VERBOSE) console.log(JSON.stringify(times, (_, v) => (typeof v === "number" ? Math.round(v) : v)));
   for (const [kind, list] of Object.entries(times)) {
     const { median, p95, max } = summary(list);
     console.log(

@@ -14,12 +14,13 @@ deps:
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
+# The app embeds the built page, so the page is built first.
+build: deps ui $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Every test, then every test again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the corpus run included); any report fails.
-test: test-fast test-sanitize
+test: test-fast test-sanitize test-ui
 
 test-fast: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -33,6 +34,29 @@ test-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The page (ui/): packages from the lockfile (again only when it changed),
+# type check and build into ui/dist, unit tests, then the end-to-end flows in
+# Debian's Chromium against veltrine-bridge and the real core.
+.PHONY: ui test-ui bench-ui
+UI_DIR ?= ui
+
+$(UI_DIR)/node_modules/.package-lock.json: $(UI_DIR)/package-lock.json
+	@scripts/install-deps.sh ui
+	cd $(UI_DIR) && npm ci --no-audit --no-fund
+
+ui: $(UI_DIR)/node_modules/.package-lock.json
+	cd $(UI_DIR) && npm run build
+
+test-ui: ui build
+	@scripts/install-deps.sh ui
+	cd $(UI_DIR) && npm test
+	cd $(UI_DIR) && VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge \
+		VELTRINE_ARTIFACTS=$(abspath $(BUILD_DIR))/artifacts/ui npm run e2e
+
+bench-ui: ui build
+	@scripts/install-deps.sh ui
+	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_switch_bench.mjs
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

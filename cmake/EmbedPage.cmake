@@ -4,7 +4,7 @@
 #   -DPREFIX=<resource root> -DOUTPUT=<xml> -DSTAMP=<stamp file>
 # The page is PAGE_DIR when it holds an index.html, else FALLBACK_DIR. The
 # xml is rewritten only when the file list changes, and the stamp only when
-# a file's size or time changes, so an unchanged page does not rebuild.
+# a file's contents change, so rebuilding an unchanged page relinks nothing.
 if(EXISTS "${PAGE_DIR}/index.html")
   set(root "${PAGE_DIR}")
 else()
@@ -20,9 +20,8 @@ foreach(file IN LISTS files)
     continue()
   endif()
   string(APPEND xml "    <file alias=\"${file}\">${root}/${file}</file>\n")
-  file(TIMESTAMP "${root}/${file}" time "%s" UTC)
-  file(SIZE "${root}/${file}" size)
-  string(APPEND signature "${file} ${size} ${time}\n")
+  file(SHA256 "${root}/${file}" digest)
+  string(APPEND signature "${file} ${digest}\n")
 endforeach()
 string(APPEND xml "  </gresource>\n</gresources>\n")
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build, the tests or the benchmarks need,
-# and only those that are missing. Usage: install-deps.sh [build|bench]
+# and only those that are missing. Usage: install-deps.sh [build|bench|ui]
 set -euo pipefail
 
 build_packages=(
@@ -14,11 +14,21 @@ app_packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
 )
 bench_packages=(qpdf mupdf-tools poppler-utils time)
+# The page's end-to-end tests drive Debian's Chromium; Node.js and npm come
+# with the machine.
+ui_packages=(chromium)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}" "${app_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${app_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [build|bench]" >&2; exit 2 ;;
+  ui)
+    if ! command -v npm >/dev/null; then
+      echo "The page needs Node.js 20 or later with npm; neither was found." >&2
+      exit 1
+    fi
+    wanted=("${ui_packages[@]}")
+    ;;
+  *) echo "usage: $0 [build|bench|ui]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,251 @@
+// End-to-end: the built page in Chromium against veltrine-bridge and the real
+// core, driven as a new user would. Screenshots of each main state go to
+// build/artifacts/ui/.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { corpusDir, screenshot, startBridge, startBrowser } from "./harness.mjs";
+
+const pdfa = join(corpusDir, "py-pdf-samples", "crazyones-pdfa.pdf");
+const spots = join(
+  corpusDir,
+  "verapdf/PDF_A-1b/6.1 File structure/6.1.12 Implementation limits/veraPDF test suite 6-1-12-t09-fail-a.pdf",
+);
+const images = join(corpusDir, "py-pdf-samples", "imagemagick-images.pdf");
+
+let bridge;
+let browser;
+let page;
+let work;
+const problems = [];
+
+const statusLeft = () => page.locator(".status-text");
+const statusMessage = () => page.locator(".status-message");
+const documentRow = (title) => page.locator(".document-row", { hasText: title });
+const property = (scope, label) =>
+  page.locator(`${scope} .property`).filter({ has: page.locator(".property-label", { hasText: label }) })
+    .locator(".property-value");
+
+async function reportOf(path) {
+  const answer = await bridge.post("/ipc/inspect_pdf", { path });
+  assert.equal(answer.status, 200, `inspect ${path}: ${JSON.stringify(answer.body)}`);
+  return answer.body;
+}
+
+async function waitForStatusMessage(text) {
+  await page.locator(".status-message", { hasText: text }).waitFor({ timeout: 60000 });
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), "veltrine-e2e-"));
+  bridge = await startBridge();
+  browser = await startBrowser();
+  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("dialog", (dialog) => {
+    problems.push(`the page opened a ${dialog.type()} pop-up: ${dialog.message()}`);
+    void dialog.dismiss();
+  });
+  page.on("request", (request) => {
+    if (!request.url().startsWith(`${bridge.base}/`)) problems.push(`request elsewhere: ${request.url()}`);
+  });
+  await page.goto(`${bridge.base}/index.html`);
+  // The event stream is open once the page has subscribed.
+  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+});
+
+after(async () => {
+  await browser?.close();
+  bridge?.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+describe("a new user's session", { concurrency: false }, () => {
+  it("starts empty", async () => {
+    assert.equal(await page.title(), "Veltrine");
+    assert.equal(await statusLeft().textContent(), "Ready");
+    assert.equal(await page.locator(".sidebar-empty").textContent(), "No documents open");
+    assert.equal(await page.locator(".empty-heading").textContent(), "Open a PDF to inspect");
+    assert.equal(await page.locator(".inspector-heading").textContent(), "No selection");
+    await screenshot(page, "01-empty");
+  });
+
+  it("opens two PDFs through the dialog and inspects them one after the other", async () => {
+    await page.evaluate(() => {
+      const seen = (window.__statusTexts = []);
+      const status = document.querySelector(".status-text");
+      new MutationObserver(() => seen.push(status.textContent)).observe(status, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+      });
+    });
+    await bridge.queueDialog({ paths: [pdfa, spots] });
+    await page.getByRole("button", { name: "Add PDFs" }).click();
+    await waitForStatusMessage("2 PDFs inspected.");
+    const seen = await page.evaluate(() => window.__statusTexts);
+    assert.ok(seen.includes("Inspecting 0 of 2 PDFs…"), `status texts: ${seen}`);
+    assert.ok(seen.includes("Inspecting 1 of 2 PDFs…"), `status texts: ${seen}`);
+    assert.deepEqual(await page.locator(".document-title").allTextContents(), [
+      "crazyones-pdfa.pdf",
+      "veraPDF test suite 6-1-12-t09-fail-a.pdf",
+    ]);
+    assert.equal(await documentRow("crazyones").getAttribute("aria-current"), "true");
+  });
+
+  it("shows the first document's Overview as the report gives it", async () => {
+    const report = await reportOf(pdfa);
+    assert.equal(await page.locator(".toolbar-title").textContent(), report.file_name);
+    assert.equal(await property("section[aria-label='Document']", "Format").textContent(), report.pdf_version);
+    assert.equal(await property("section[aria-label='Document']", "Pages").textContent(), String(report.pages.length));
+    assert.deepEqual(await page.locator(".space-chip").allTextContents(), report.color_spaces);
+    const intent = report.output_intents[0];
+    assert.equal(await page.locator(".profile-card .profile-name").first().textContent(), intent.identifier);
+    const metadata = "section[aria-label='Document metadata']";
+    assert.equal(await property(metadata, "XMP packet").textContent(), "Present");
+    const part = report.metadata.xmp_fields["pdfaid:part"];
+    const conformance = report.metadata.xmp_fields["pdfaid:conformance"].toLowerCase();
+    assert.equal(await property(metadata, "PDF/A claim").textContent(), `PDF/A-${part}${conformance}`);
+    const pages = report.pages.length;
+    assert.equal(
+      await statusLeft().textContent(),
+      `${pages} page${pages === 1 ? "" : "s"} · ${report.spot_inks.length} spot inks · ${report.images.length} images`,
+    );
+    await screenshot(page, "02-overview");
+  });
+
+  it("lists the second document's spot inks and the paths painted in one", async () => {
+    const report = await reportOf(spots);
+    await documentRow("veraPDF").click();
+    await page.getByRole("tab", { name: "Inks" }).click();
+    assert.equal(await page.getByRole("tab", { name: "Inks" }).getAttribute("aria-selected"), "true");
+    assert.deepEqual(
+      await page.locator(".ink-row .row-title").allTextContents(),
+      report.spot_inks.map((ink) => ink.name),
+    );
+    const path = report.spot_paths[0];
+    await page.locator(".ink-row", { hasText: path.ink }).first().click();
+    const selected = "section[aria-label='Selected spot']";
+    assert.equal(await property(selected, "Name").textContent(), path.ink);
+    const count = report.spot_paths.filter((candidate) => candidate.ink === path.ink).length;
+    await page.getByText(`Located paths (${count})`).click();
+    assert.equal(
+      await page.locator(".evidence-title").first().textContent(),
+      `Page ${path.page} · ${path.paint.toLowerCase()}`,
+    );
+    await screenshot(page, "03-inks");
+  });
+
+  it("lists the first document's fonts in Assets, and keeps the tab across documents", async () => {
+    const report = await reportOf(pdfa);
+    await page.getByRole("tab", { name: "Assets" }).click();
+    await documentRow("crazyones").click();
+    assert.deepEqual(
+      await page.locator("section[aria-label='Fonts'] .row-title").allTextContents(),
+      report.fonts.map((font) => font.name),
+    );
+    assert.equal(await page.getByText("No images found.").count(), report.images.length === 0 ? 1 : 0);
+    await screenshot(page, "04-assets");
+
+    await page.getByRole("button", { name: "Hide inspector" }).click();
+    assert.equal(await page.locator(".inspector").count(), 0);
+    await page.getByRole("button", { name: "Show inspector" }).click();
+    assert.equal(await page.getByRole("tab", { name: "Overview" }).getAttribute("aria-selected"), "true");
+  });
+
+  it("narrows the sidebar and the inspector at 1120 px and below", async () => {
+    const widths = async () =>
+      page.evaluate(() => [".sidebar", ".inspector"].map((s) => document.querySelector(s).getBoundingClientRect().width));
+    assert.deepEqual(await widths(), [232, 324]);
+    await page.setViewportSize({ width: 1120, height: 820 });
+    assert.deepEqual(await widths(), [200, 292]);
+    await screenshot(page, "04b-narrow-window");
+    await page.setViewportSize({ width: 1280, height: 820 });
+  });
+
+  it("inspects a dropped folder, and shows why a file could not be inspected", async () => {
+    const folder = join(work, "Dropped jobs");
+    rmSync(folder, { recursive: true, force: true });
+    await import("node:fs").then((fs) => fs.mkdirSync(folder));
+    copyFileSync(images, join(folder, "a-images.pdf"));
+    writeFileSync(join(folder, "b-broken.pdf"), "this is not a PDF\n");
+    writeFileSync(join(folder, "notes.txt"), "not listed\n");
+
+    await bridge.drop([folder]);
+    await waitForStatusMessage("1 of 2 PDFs could not be inspected. Select a file to see why.");
+
+    const brokenPath = (await page.locator(".document-row", { hasText: "b-broken.pdf" }).getAttribute("title")) ?? "";
+    const failure = await bridge.post("/ipc/inspect_pdf", { path: brokenPath });
+    assert.equal(failure.status, 400);
+    assert.equal(await documentRow("b-broken.pdf").locator(".document-subtitle").textContent(), "Could not inspect");
+    assert.match((await documentRow("b-broken.pdf").getAttribute("class")) ?? "", /\berror\b/);
+    await documentRow("b-broken.pdf").click();
+    assert.equal(await page.locator(".empty-heading").textContent(), "Could not inspect this PDF");
+    assert.equal(await page.locator(".empty-error").textContent(), failure.body);
+    await screenshot(page, "05-could-not-inspect");
+
+    const imagesPath = (await documentRow("a-images.pdf").getAttribute("title")) ?? "";
+    const report = await reportOf(imagesPath);
+    await documentRow("a-images.pdf").click();
+    await page.getByRole("tab", { name: "Assets" }).click();
+    const rows = page.locator("section[aria-label='Image placements'] .resource-button");
+    assert.equal(await rows.count(), report.images.length);
+    const first = report.images[0];
+    assert.equal(
+      await rows.first().locator(".row-detail").textContent(),
+      `Page ${first.page} · /${first.name} · ${first.color_space ?? "Color space unknown"}`,
+    );
+    await screenshot(page, "06-dropped-folder-assets");
+
+    await page.getByRole("button", { name: "Next page" }).click();
+    assert.equal(await page.locator(".page-count").textContent(), `2 / ${report.pages.length}`);
+    await page.getByRole("tab", { name: "Overview" }).click();
+    assert.equal(await page.locator(".section-title", { hasText: "GEOMETRY" }).locator("span").first().textContent(), "Page 2");
+    await page.locator(".toolbar-title").click();
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await page.locator(".page-count").textContent(), `1 / ${report.pages.length}`);
+  });
+
+  it("opens the PDF dialog with Control-O while the rename field has focus", async () => {
+    await documentRow("veraPDF").click();
+    await page.getByRole("tab", { name: "Inks" }).click();
+    await page.locator(".ink-row").first().click();
+    await page.getByRole("button", { name: "Rename spot…" }).click();
+    const field = page.getByLabel("New spot name");
+    await field.waitFor();
+    assert.equal(await page.evaluate(() => document.activeElement?.closest("label")?.textContent), "New spot name");
+    await screenshot(page, "07-rename-sheet");
+
+    await bridge.queueDialog({ paths: [images] });
+    await page.keyboard.press("Control+o");
+    await waitForStatusMessage("1 PDF inspected.");
+    assert.equal(await page.locator(".document-title").last().textContent(), "imagemagick-images.pdf");
+    assert.equal(await page.locator(".document-title").count(), 5);
+  });
+
+  it("saves a renamed copy and selects it", async () => {
+    const report = await reportOf(spots);
+    const ink = report.spot_inks[0].name;
+    await page.keyboard.press("Escape");
+    await documentRow("veraPDF").click();
+    await page.getByRole("tab", { name: "Inks" }).click();
+    await page.locator(".ink-row", { hasText: ink }).first().click();
+    await page.getByRole("button", { name: "Rename spot…" }).click();
+    await page.getByLabel("New spot name").fill("Gold Foil");
+    await bridge.queueDialog({ paths: [join(work, "renamed copy.pdf")] });
+    await page.getByRole("button", { name: "Save a copy…" }).click();
+    await waitForStatusMessage("Saved renamed copy.pdf.");
+    assert.equal(await page.getByRole("dialog").count(), 0);
+    assert.equal(await page.locator(".toolbar-title").textContent(), "renamed copy.pdf");
+    await page.getByRole("tab", { name: "Inks" }).click();
+    assert.ok((await page.locator(".ink-row .row-title").allTextContents()).includes("Gold Foil"));
+    await screenshot(page, "08-renamed-copy");
+  });
+});
+
+it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
+  assert.deepEqual(problems, []);
+});

@@ -1,0 +1,66 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { invoke, listen, rejectionText } from "./bridge";
+
+afterEach(() => vi.unstubAllGlobals());
+
+function answer(status: number, body: BodyInit, contentType: string) {
+  const fetchMock = vi.fn(async () => new Response(body, { status, headers: { "Content-Type": contentType } }));
+  vi.stubGlobal("fetch", fetchMock);
+  return fetchMock;
+}
+
+describe("invoke", () => {
+  it("posts the arguments as JSON to /ipc/NAME and answers the JSON result", async () => {
+    const fetchMock = answer(200, JSON.stringify(["/a.pdf"]), "application/json");
+    await expect(invoke("shell:version", { path: "/a b.pdf" })).resolves.toEqual(["/a.pdf"]);
+    expect(fetchMock).toHaveBeenCalledWith("/ipc/shell:version", expect.objectContaining({
+      method: "POST",
+      body: JSON.stringify({ path: "/a b.pdf" }),
+    }));
+  });
+
+  it("answers raw bytes as an ArrayBuffer", async () => {
+    answer(200, new Uint8Array([37, 80, 68, 70]), "application/octet-stream");
+    const bytes = (await invoke("read_pdf_range", { path: "/a.pdf", begin: 0, end: 4 })) as ArrayBuffer;
+    expect([...new Uint8Array(bytes)]).toEqual([37, 80, 68, 70]);
+  });
+
+  it.each([
+    [400, JSON.stringify("Choose this PDF in Veltrine first."), "Choose this PDF in Veltrine first."],
+    [404, JSON.stringify("Unknown command: nope."), "Unknown command: nope."],
+    [500, "Internal failure", "Internal failure"],
+  ])("rejects a %i answer with its error text", async (status, body, text) => {
+    answer(status, body, "application/json");
+    await expect(invoke("inspect_pdf", { path: "/a.pdf" })).rejects.toBe(text);
+  });
+
+  it("rejects with the message when the request cannot be made", async () => {
+    vi.stubGlobal("fetch", vi.fn(async () => Promise.reject(new TypeError("Failed to fetch"))));
+    await expect(invoke("choose_pdfs")).rejects.toBe("Failed to fetch");
+  });
+});
+
+describe("rejectionText", () => {
+  it.each([
+    ['"A sentence."', "A sentence."],
+    ['{"error":1}', '{"error":1}'],
+    ["not json", "not json"],
+  ])("%s", (body, text) => {
+    expect(rejectionText(body)).toBe(text);
+  });
+});
+
+describe("events from the app's shell", () => {
+  it("reach the listeners of their name until they unsubscribe", () => {
+    const handler = vi.fn();
+    const other = vi.fn();
+    const stop = listen("veltrine://drop-pdfs", handler);
+    listen("veltrine://open", other);
+    window.__veltrineEvent!("veltrine://drop-pdfs", { Ok: ["/a.pdf"] });
+    expect(handler).toHaveBeenCalledWith({ Ok: ["/a.pdf"] });
+    expect(other).not.toHaveBeenCalled();
+    stop();
+    window.__veltrineEvent!("veltrine://drop-pdfs", null);
+    expect(handler).toHaveBeenCalledTimes(1);
+  });
+});

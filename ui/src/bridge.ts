@@ -1,0 +1,121 @@
+// How the page reaches the core. Everything else calls `invoke` and `listen`.
+//
+// Commands travel as `POST /ipc/{name}` with the JSON arguments as the body,
+// relative to the page's own origin (veltrine://localhost in the app, the
+// loopback harness in a browser). A 200 answer is JSON, or raw bytes when the
+// content type is application/octet-stream; any other status carries the
+// error text as a JSON string, and the promise rejects with that text.
+//
+// Events: inside the app the shell calls `window.__veltrineEvent(name,
+// payload)` with the payload already a value; in the harness they arrive as
+// server-sent events on `/events`.
+
+export type EventName =
+  | "veltrine://open"
+  | "veltrine://open-folder"
+  | "veltrine://check-updates"
+  | "veltrine://drop-pdfs";
+
+export const eventNames: readonly EventName[] = [
+  "veltrine://open",
+  "veltrine://open-folder",
+  "veltrine://check-updates",
+  "veltrine://drop-pdfs",
+];
+
+export type EventHandler = (payload: unknown) => void;
+
+declare global {
+  interface Window {
+    __veltrineEvent?: (name: string, payload: unknown) => void;
+  }
+}
+
+export async function invoke<T = unknown>(
+  name: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
+  let response: Response;
+  try {
+    response = await fetch(`/ipc/${name}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
+  } catch (error) {
+    throw errorText(error);
+  }
+  const contentType = response.headers.get("Content-Type") ?? "";
+  if (response.ok) {
+    if (contentType.startsWith("application/octet-stream")) {
+      return (await response.arrayBuffer()) as T;
+    }
+    return (await response.json()) as T;
+  }
+  throw rejectionText(await response.text());
+}
+
+/** The error text of a failed command: the body is a JSON string. */
+export function rejectionText(body: string): string {
+  try {
+    const parsed: unknown = JSON.parse(body);
+    if (typeof parsed === "string") return parsed;
+  } catch {
+    // not JSON: the raw text is the message
+  }
+  return body;
+}
+
+/** The text form of anything a promise rejected with. */
+export function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+const listeners = new Map<string, Set<EventHandler>>();
+
+function dispatch(name: string, payload: unknown): void {
+  const handlers = listeners.get(name);
+  if (!handlers) return;
+  for (const handler of [...handlers]) handler(payload);
+}
+
+const insideApp = typeof location !== "undefined" && location.protocol === "veltrine:";
+
+if (typeof window !== "undefined") {
+  window.__veltrineEvent = dispatch;
+}
+
+let eventSource: EventSource | null = null;
+
+function connectEventSource(): void {
+  if (insideApp || eventSource || typeof EventSource === "undefined") return;
+  eventSource = new EventSource("/events");
+  for (const name of eventNames) {
+    eventSource.addEventListener(name, (event) => {
+      const data = (event as MessageEvent<string>).data;
+      let payload: unknown = null;
+      try {
+        payload = JSON.parse(data);
+      } catch {
+        payload = data;
+      }
+      dispatch(name, payload);
+    });
+  }
+}
+
+/** Subscribes to one of the core's events; returns the unsubscribe function. */
+export function listen(name: EventName, handler: EventHandler): () => void {
+  connectEventSource();
+  let handlers = listeners.get(name);
+  if (!handlers) {
+    handlers = new Set();
+    listeners.set(name, handlers);
+  }
+  handlers.add(handler);
+  return () => {
+    handlers.delete(handler);
+  };
+}

@@ -1,0 +1,188 @@
+import { ArrowRightLeft } from "lucide-react";
+import { useMemo, useState } from "react";
+import { colorToCss, pagesLabel } from "../format";
+import type { DocumentInspection, SpotInk } from "../report";
+import type { Highlight } from "../state/pageState";
+import { Disclosure, EvidenceList, Property, Section, SectionCaption, SectionEmpty, Swatch } from "./blocks";
+import { regionsOfColor } from "./colorLocations";
+
+export const solidColorLimit = 28;
+
+const processBadges = [
+  { letter: "C", background: "#21a6c9", color: "#fff" },
+  { letter: "M", background: "#c94a95", color: "#fff" },
+  { letter: "Y", background: "#edbc35", color: "#6b5215" },
+  { letter: "K", background: "#34383c", color: "#fff" },
+];
+
+interface InksTabProps {
+  report: DocumentInspection;
+  onRename: (inkName: string) => void;
+  onShowObject: (highlight: Highlight) => void;
+}
+
+export function InksTab({ report, onRename, onShowObject }: InksTabProps) {
+  const [selectedInk, setSelectedInk] = useState<string | null>(null);
+  const [shownFileName, setShownFileName] = useState(report.file_name);
+  if (shownFileName !== report.file_name) {
+    // Another file: start over with no ink selected.
+    setShownFileName(report.file_name);
+    setSelectedInk(null);
+  }
+  const ink = report.spot_inks.find((candidate) => candidate.name === selectedInk) ?? null;
+  const hasCmyk = report.color_spaces.some((space) => space.includes("CMYK"));
+
+  return (
+    <>
+      <Section title="Process inks">
+        {hasCmyk ? (
+          <div className="process-badges">
+            {processBadges.map((badge) => (
+              <span
+                className="process-badge"
+                key={badge.letter}
+                style={{ background: badge.background, color: badge.color }}
+              >
+                {badge.letter}
+              </span>
+            ))}
+          </div>
+        ) : (
+          <SectionEmpty>No CMYK found.</SectionEmpty>
+        )}
+      </Section>
+      <Section title="Spot inks" tag={report.spot_inks.length}>
+        {report.spot_inks.length === 0 ? (
+          <SectionEmpty>No spot inks found.</SectionEmpty>
+        ) : (
+          report.spot_inks.map((spot) => (
+            <SpotInkRow
+              key={spot.name}
+              ink={spot}
+              selected={spot.name === ink?.name}
+              onSelect={() => setSelectedInk(spot.name)}
+            />
+          ))
+        )}
+      </Section>
+      {ink && <SelectedSpot report={report} ink={ink} onRename={onRename} onShowObject={onShowObject} />}
+      <SolidColours report={report} onShowObject={onShowObject} />
+    </>
+  );
+}
+
+function SpotInkRow({ ink, selected, onSelect }: { ink: SpotInk; selected: boolean; onSelect: () => void }) {
+  const color = ink.alternate ? colorToCss(ink.alternate.space, ink.alternate.components) : null;
+  const title = color && ink.alternate ? `Alternate ${ink.alternate.space} · ${color}` : "No alternate preview";
+  return (
+    <button
+      type="button"
+      className={selected ? "ink-row selected" : "ink-row"}
+      aria-pressed={selected}
+      onClick={onSelect}
+    >
+      <Swatch color={color} title={title} letter="S" />
+      <span className="row-text">
+        <span className="row-title">{ink.name}</span>
+        <span className="row-detail">
+          {ink.kind} · {pagesLabel(ink.pages)}
+        </span>
+      </span>
+    </button>
+  );
+}
+
+function SelectedSpot({
+  report,
+  ink,
+  onRename,
+  onShowObject,
+}: {
+  report: DocumentInspection;
+  ink: SpotInk;
+  onRename: (inkName: string) => void;
+  onShowObject: (highlight: Highlight) => void;
+}) {
+  const paths = useMemo(
+    () => report.spot_paths.filter((path) => path.ink === ink.name),
+    [report, ink.name],
+  );
+  return (
+    <Section title="Selected spot" className="selected-ink">
+      <Property label="Name">{ink.name}</Property>
+      <Property label="Type">{ink.kind}</Property>
+      <Property label="Location">{pagesLabel(ink.pages)}</Property>
+      <Property label="Alternate">{ink.alternate ? ink.alternate.space : "Unavailable"}</Property>
+      {paths.length > 0 && (
+        <Disclosure key={ink.name} className="metadata-disclosure" summary={`Located paths (${paths.length})`}>
+          {() => <EvidenceList objects={paths} label={ink.name} tone="purple" onShowObject={onShowObject} />}
+        </Disclosure>
+      )}
+      <button type="button" className="secondary-button full-width" onClick={() => onRename(ink.name)}>
+        <ArrowRightLeft size={15} aria-hidden="true" />
+        Rename spot…
+      </button>
+    </Section>
+  );
+}
+
+function SolidColours({
+  report,
+  onShowObject,
+}: {
+  report: DocumentInspection;
+  onShowObject: (highlight: Highlight) => void;
+}) {
+  const colors = report.colors;
+  return (
+    <Section title="Solid colours" tag={colors.length}>
+      {colors.length === 0 && <SectionEmpty>No solid colours found.</SectionEmpty>}
+      {colors.slice(0, solidColorLimit).map((color, index) => {
+        const css = colorToCss(color.space, color.components);
+        const swatch = css ? (
+          <Swatch color={css} title={`Preview ${css}`} />
+        ) : (
+          <Swatch color={null} title="No preview" />
+        );
+        const text = (
+          <span className="row-text">
+            <span className="row-title">{color.label}</span>
+            <span className="row-detail">
+              {color.space} · {pagesLabel(color.pages)}
+            </span>
+          </span>
+        );
+        const regions = regionsOfColor(report, color);
+        const key = `${index} ${color.label} ${color.space}`;
+        if (regions.length === 0) {
+          return (
+            <div className="color-row" key={key}>
+              {swatch}
+              {text}
+            </div>
+          );
+        }
+        return (
+          <Disclosure
+            key={key}
+            className="color-location"
+            summary={
+              <span className="color-row">
+                {swatch}
+                {text}
+                <span className="located-count">{regions.length} located</span>
+              </span>
+            }
+          >
+            {() => <EvidenceList objects={regions} label={color.label} tone="amber" onShowObject={onShowObject} />}
+          </Disclosure>
+        );
+      })}
+      {colors.length > solidColorLimit && (
+        <SectionCaption>
+          {solidColorLimit} of {colors.length} shown
+        </SectionCaption>
+      )}
+    </Section>
+  );
+}

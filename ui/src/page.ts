@@ -1,0 +1,38 @@
+// The page's state and the routines that change it, made once at page load.
+import { createContext, useContext } from "react";
+import { createDocumentActions, type DocumentActions, type Invoke } from "./state/documentActions";
+import { initialPageState, type PageState } from "./state/pageState";
+import { createRenameActions, type RenameActions } from "./state/renameActions";
+import { createStore, useStore, type Store } from "./state/store";
+import { createViewActions, type ViewActions } from "./state/viewActions";
+
+export interface Page {
+  store: Store<PageState>;
+  invoke: Invoke;
+  documents: DocumentActions;
+  view: ViewActions;
+  rename: RenameActions;
+}
+
+export function createPage(invoke: Invoke, initial: PageState = initialPageState()): Page {
+  const store = createStore(initial);
+  return {
+    store,
+    invoke,
+    documents: createDocumentActions(store, invoke),
+    view: createViewActions(store),
+    rename: createRenameActions(store, invoke),
+  };
+}
+
+export const PageContext = createContext<Page | null>(null);
+
+export function usePage(): Page {
+  const page = useContext(PageContext);
+  if (!page) throw new Error("usePage outside PageContext");
+  return page;
+}
+
+export function usePageState<T>(select: (state: PageState) => T): T {
+  return useStore(usePage().store, select);
+}

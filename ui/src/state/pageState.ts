@@ -1,0 +1,95 @@
+// The page's state: everything the window shows, created empty at page load.
+import type { DocumentInspection, PageInfo, PdfBox } from "../report";
+
+export type DocumentStatus = "queued" | "inspecting" | "ready" | "error";
+
+export interface DocumentEntry {
+  path: string;
+  report: DocumentInspection | null;
+  status: DocumentStatus;
+  error?: string;
+}
+
+export type HighlightTone = "purple" | "amber" | "blue";
+
+export interface Highlight {
+  page: number;
+  bbox: PdfBox;
+  label: string;
+  tone: HighlightTone;
+}
+
+export interface BatchProgress {
+  done: number;
+  total: number;
+}
+
+export type UpdatePhase = "idle" | "checking" | "downloading" | "installing" | "installed";
+
+export interface AvailableUpdate {
+  version: string;
+  currentVersion: string;
+  body: string;
+}
+
+export interface PageState {
+  documents: DocumentEntry[];
+  selectedPath: string | null;
+  pageNumber: number;
+  zoom: number;
+  inspectorVisible: boolean;
+  showBoxes: boolean;
+  highlights: Highlight[];
+  renameSource: string | null;
+  renameTarget: string;
+  renaming: boolean;
+  batchProgress: BatchProgress | null;
+  statusMessage: string | null;
+  updaterConfigured: boolean;
+  updateSheetOpen: boolean;
+  phase: UpdatePhase;
+  update: AvailableUpdate | null;
+  checked: boolean;
+  updateError: string;
+  downloadedBytes: number;
+  totalBytes: number | null;
+  currentVersion: string;
+}
+
+export function initialPageState(): PageState {
+  return {
+    documents: [],
+    selectedPath: null,
+    pageNumber: 1,
+    zoom: 1,
+    inspectorVisible: true,
+    showBoxes: false,
+    highlights: [],
+    renameSource: null,
+    renameTarget: "",
+    renaming: false,
+    batchProgress: null,
+    statusMessage: null,
+    updaterConfigured: false,
+    updateSheetOpen: false,
+    phase: "idle",
+    update: null,
+    checked: false,
+    updateError: "",
+    downloadedBytes: 0,
+    totalBytes: null,
+    currentVersion: "",
+  };
+}
+
+export function selectedEntry(state: PageState): DocumentEntry | null {
+  return state.documents.find((entry) => entry.path === state.selectedPath) ?? null;
+}
+
+export function selectedReport(state: PageState): DocumentInspection | null {
+  return selectedEntry(state)?.report ?? null;
+}
+
+export function currentPageRecord(state: PageState): PageInfo | null {
+  return selectedReport(state)?.pages.find((page) => page.number === state.pageNumber) ?? null;
+}

@@ -1,0 +1,51 @@
+// Renaming a spot ink into a saved copy: the destination dialog, then the
+// core's rename, then the copy joins the document list already inspected.
+import { errorText } from "../bridge";
+import { baseName } from "../format";
+import type { DocumentInspection } from "../report";
+import type { Invoke } from "./documentActions";
+import type { PageState } from "./pageState";
+import { selectedEntry } from "./pageState";
+import type { Store } from "./store";
+
+/** Whether "Save a copy…" may run for the sheet's current fields. */
+export function canSaveRename(state: Pick<PageState, "renameSource" | "renameTarget" | "renaming">): boolean {
+  const target = state.renameTarget.trim();
+  return state.renameSource !== null && target !== "" && target !== state.renameSource && !state.renaming;
+}
+
+export function createRenameActions(store: Store<PageState>, invoke: Invoke) {
+  return {
+    async saveRenamedCopy(): Promise<void> {
+      const state = store.get();
+      const entry = selectedEntry(state);
+      const source = state.renameSource;
+      const target = state.renameTarget.trim();
+      if (!entry || source === null || target === "") return;
+      store.set({ renaming: true, statusMessage: null });
+      try {
+        const destination = await invoke("choose_spot_destination", { path: entry.path });
+        if (typeof destination !== "string") return;
+        const report = (await invoke("rename_spot", {
+          path: entry.path,
+          source,
+          target,
+          destination,
+        })) as DocumentInspection;
+        store.set((current) => ({
+          documents: [...current.documents, { path: destination, report, status: "ready" }],
+          selectedPath: destination,
+          pageNumber: 1,
+          renameSource: null,
+          statusMessage: `Saved ${baseName(destination)}.`,
+        }));
+      } catch (error) {
+        store.set({ statusMessage: errorText(error) });
+      } finally {
+        store.set({ renaming: false });
+      }
+    },
+  };
+}
+
+export type RenameActions = ReturnType<typeof createRenameActions>;

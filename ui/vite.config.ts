@@ -1,0 +1,27 @@
+import { defineConfig } from "vitest/config";
+
+// The app embeds dist/ and serves it under "/": index.html, app-icon.svg and
+// assets/. Nothing is inlined into index.html (the content security policy
+// allows scripts from the page's own origin only).
+export default defineConfig({
+  base: "/",
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    assetsDir: "assets",
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    sourcemap: false,
+    rollupOptions: {
+      onwarn(warning, warn) {
+        // lucide-react marks its modules "use client"; meaningless in a bundle.
+        if (warning.code === "MODULE_LEVEL_DIRECTIVE") return;
+        warn(warning);
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});

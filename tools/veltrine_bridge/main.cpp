@@ -10,6 +10,7 @@
 // POST /test/dialog, /test/drop and /test/menu.
 #include "event_hub.hpp"
 #include "queued_dialogs.hpp"
+#include "test_updater.hpp"
 
 #include <veltrine/commands/blocking_pool.hpp>
 #include <veltrine/commands/command_table.hpp>
@@ -30,6 +31,8 @@ namespace {
 
 using veltrine::bridge::EventHub;
 using veltrine::bridge::QueuedDialogs;
+using veltrine::bridge::TestUpdater;
+using veltrine::bridge::UpdaterAnswer;
 using veltrine::commands::Reply;
 
 constexpr const char* version = "0.1.3";
@@ -92,16 +95,30 @@ void bridge_error(httplib::Response& response, int status, const std::string& te
     response.set_content(json_string(text), "application/json");
 }
 
-// The shell's own facilities as far as a browser harness has them.
-std::optional<std::string> shell_facility(std::string_view name) {
+// The shell's own facilities as far as a browser harness has them; the
+// updater is the scripted one.
+std::optional<UpdaterAnswer> shell_facility(std::string_view name, const std::string& body,
+                                            TestUpdater& updater) {
     if (name == "shell:version") {
-        return json_string(version);
+        return UpdaterAnswer{200, json_string(version)};
     }
     if (name == "shell:updater_configured") {
-        return "false";
+        return UpdaterAnswer{200, updater.configured() ? "true" : "false"};
     }
     if (name == "shell:start_dragging") {
-        return "null"; // a browser has no window to move
+        return UpdaterAnswer{200, "null"}; // a browser has no window to move
+    }
+    if (name == "shell:exit") {
+        const auto arguments = nlohmann::json::parse(body.empty() ? "{}" : body, nullptr, false);
+        const auto code = arguments.is_object() ? arguments.find("code") : arguments.end();
+        if (!arguments.is_object() || (code != arguments.end() && !code->is_number_integer())) {
+            return UpdaterAnswer{400, json_string("The exit code must be an integer.")};
+        }
+        updater.record_exit(code != arguments.end() ? code->get<int>() : 0);
+        return UpdaterAnswer{200, "null"}; // recorded; the harness keeps serving
+    }
+    if (name.starts_with("shell:")) {
+        return updater.answer(std::string(name.substr(6)));
     }
     return std::nullopt;
 }
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
     veltrine::file_access::FileAccess access;
     QueuedDialogs dialogs;
     EventHub events;
+    TestUpdater updater(events);
     veltrine::commands::CommandTable table(access, dialogs, *new veltrine::commands::BlockingPool);
     // The pool lives as long as the process: jobs may still be running when
     // the server stops, and they refer to the table and the registry.
@@ -157,8 +175,9 @@ int main(int argc, char** argv) {
     server.Post(
         R"(/ipc/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.matches[1];
-            if (auto facility = shell_facility(name)) {
-                response.set_content(*facility, "application/json");
+            if (auto facility = shell_facility(name, request.body, updater)) {
+                response.status = facility->status;
+                response.set_content(facility->json, "application/json");
                 return;
             }
             std::promise<Reply> promise;
@@ -227,6 +246,23 @@ int main(int argc, char** argv) {
                         veltrine::commands::drop_event_payload(access, paths));
         }).detach();
         response.status = 204;
+    });
+
+    server.Post("/test/updater", [&](const httplib::Request& request, httplib::Response& response) {
+        if (auto error = updater.configure(nlohmann::json::parse(request.body, nullptr, false))) {
+            bridge_error(response, 400, *error);
+            return;
+        }
+        response.status = 204;
+    });
+    server.Post("/test/updater/continue",
+                [&](const httplib::Request& /*request*/, httplib::Response& response) {
+                    updater.release_hold();
+                    response.status = 204;
+                });
+    server.Get("/test/exits", [&](const httplib::Request& /*request*/,
+                                  httplib::Response& response) {
+        response.set_content(nlohmann::json{{"codes", updater.exits()}}.dump(), "application/json");
     });
 
     server.Post("/test/menu", [&](const httplib::Request& request, httplib::Response& response) {

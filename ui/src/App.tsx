@@ -2,6 +2,7 @@ import { DocumentsSection } from "./components/DocumentsSection";
 import { RenameSheet } from "./components/RenameSheet";
 import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
+import { UpdateSheet } from "./components/UpdateSheet";
 import { Viewer } from "./components/Viewer";
 import { Inspector } from "./inspector/Inspector";
 import { PageContext, type Page, usePageState } from "./page";
@@ -30,6 +31,7 @@ function Window() {
       </div>
       <StatusBar />
       <RenameSheet />
+      <UpdateSheet />
     </div>
   );
 }

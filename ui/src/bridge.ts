@@ -23,6 +23,9 @@ export const eventNames: readonly EventName[] = [
   "veltrine://drop-pdfs",
 ];
 
+// The shell's own event for the progress of an update's download.
+const updateProgressEvent = "shell:update-progress";
+
 export type EventHandler = (payload: unknown) => void;
 
 declare global {
@@ -92,7 +95,7 @@ let eventSource: EventSource | null = null;
 function connectEventSource(): void {
   if (insideApp || eventSource || typeof EventSource === "undefined") return;
   eventSource = new EventSource("/events");
-  for (const name of eventNames) {
+  for (const name of [...eventNames, updateProgressEvent]) {
     eventSource.addEventListener(name, (event) => {
       const data = (event as MessageEvent<string>).data;
       let payload: unknown = null;
@@ -108,6 +111,10 @@ function connectEventSource(): void {
 
 /** Subscribes to one of the core's events; returns the unsubscribe function. */
 export function listen(name: EventName, handler: EventHandler): () => void {
+  return subscribe(name, handler);
+}
+
+function subscribe(name: string, handler: EventHandler): () => void {
   connectEventSource();
   let handlers = listeners.get(name);
   if (!handlers) {
@@ -119,3 +126,51 @@ export function listen(name: EventName, handler: EventHandler): () => void {
     handlers.delete(handler);
   };
 }
+
+/** A newer release, as the shell's updater describes it. */
+export interface UpdateRelease {
+  version: string;
+  currentVersion: string;
+  body: string;
+}
+
+export type UpdateProgress =
+  | { event: "Started"; data: { contentLength?: number } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+/** The shell's updater and process control, as the update sheet uses them. */
+export interface ShellUpdater {
+  check(): Promise<UpdateRelease | null>;
+  downloadAndInstall(onProgress: (progress: UpdateProgress) => void): Promise<void>;
+  exit(code: number): Promise<void>;
+}
+
+function isRelease(value: unknown): value is UpdateRelease {
+  const release = value as UpdateRelease | null;
+  return (
+    typeof release === "object" &&
+    release !== null &&
+    typeof release.version === "string" &&
+    typeof release.currentVersion === "string"
+  );
+}
+
+export const shellUpdater: ShellUpdater = {
+  async check() {
+    const found = await invoke("shell:updater_check");
+    if (!isRelease(found)) return null;
+    return { version: found.version, currentVersion: found.currentVersion, body: found.body ?? "" };
+  },
+  async downloadAndInstall(onProgress) {
+    const stop = subscribe(updateProgressEvent, (payload) => onProgress(payload as UpdateProgress));
+    try {
+      await invoke("shell:updater_download_and_install");
+    } finally {
+      stop();
+    }
+  },
+  async exit(code) {
+    await invoke("shell:exit", { code });
+  },
+};

@@ -4,7 +4,9 @@ import { createDocumentActions, type DocumentActions, type Invoke } from "./stat
 import { initialPageState, type PageState } from "./state/pageState";
 import { createRenameActions, type RenameActions } from "./state/renameActions";
 import { createStore, useStore, type Store } from "./state/store";
+import { createUpdateActions, type UpdateActions } from "./state/updateActions";
 import { createViewActions, type ViewActions } from "./state/viewActions";
+import { shellUpdater, type ShellUpdater } from "./bridge";
 
 export interface Page {
   store: Store<PageState>;
@@ -12,9 +14,14 @@ export interface Page {
   documents: DocumentActions;
   view: ViewActions;
   rename: RenameActions;
+  updates: UpdateActions;
 }
 
-export function createPage(invoke: Invoke, initial: PageState = initialPageState()): Page {
+export function createPage(
+  invoke: Invoke,
+  initial: PageState = initialPageState(),
+  updater: ShellUpdater = shellUpdater,
+): Page {
   const store = createStore(initial);
   return {
     store,
@@ -22,6 +29,7 @@ export function createPage(invoke: Invoke, initial: PageState = initialPageState
     documents: createDocumentActions(store, invoke),
     view: createViewActions(store),
     rename: createRenameActions(store, invoke),
+    updates: createUpdateActions(store, updater),
   };
 }
 

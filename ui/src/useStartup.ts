@@ -8,7 +8,7 @@ import type { Page } from "./page";
 export function useStartup(page: Page): void {
   useEffect(() => {
     let live = true;
-    const { store, invoke, documents, view } = page;
+    const { store, invoke, documents, view, updates } = page;
 
     invoke("shell:version").then(
       (version) => {
@@ -18,7 +18,9 @@ export function useStartup(page: Page): void {
     );
     invoke("shell:updater_configured").then(
       (configured) => {
-        if (live) store.set({ updaterConfigured: configured === true });
+        if (!live) return;
+        store.set({ updaterConfigured: configured === true });
+        void updates.silentCheck();
       },
       () => {},
     );
@@ -26,7 +28,7 @@ export function useStartup(page: Page): void {
     const unlisten = [
       listen("veltrine://open", () => void documents.chooseAndOpenPdfs()),
       listen("veltrine://open-folder", () => void documents.chooseAndOpenFolder()),
-      listen("veltrine://check-updates", () => store.set({ updateSheetOpen: true, updateError: "" })),
+      listen("veltrine://check-updates", () => void updates.checkForUpdates()),
       listen("veltrine://drop-pdfs", (payload) => void documents.openDropped(payload)),
     ];
 

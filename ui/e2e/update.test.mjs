@@ -1,0 +1,140 @@
+// End-to-end: the software update sheet in Chromium against veltrine-bridge,
+// whose scripted updater plays each answer a real feed could give.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { screenshot, startBridge, startBrowser } from "./harness.mjs";
+
+let bridge;
+let browser;
+let page;
+const problems = [];
+
+const sheet = () => page.getByRole("dialog", { name: "Software Update" });
+const heading = () => sheet().locator(".update-heading");
+const buttons = async () => (await sheet().locator(".sheet-actions button").allTextContents()).map((text) => text.trim());
+const script = async (body) => assert.equal((await bridge.post("/test/updater", body)).status, 204);
+
+async function openPage() {
+  await page.goto(`${bridge.base}/index.html`);
+  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+  // Give the start-up queries (version, feed, silent check) time to land.
+  await page.waitForTimeout(300);
+}
+
+async function expectHeading(text) {
+  await heading().filter({ hasText: text }).waitFor({ timeout: 15000 });
+}
+
+before(async () => {
+  bridge = await startBridge();
+  browser = await startBrowser();
+  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+  page.on("dialog", (dialog) => {
+    problems.push(`the page opened a ${dialog.type()} pop-up`);
+    void dialog.dismiss();
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  bridge?.stop();
+});
+
+describe("software updates", { concurrency: false }, () => {
+  it("without a feed the menu item explains that updates are unavailable", async () => {
+    await openPage();
+    await bridge.menu("check_updates");
+    await expectHeading("Updates unavailable");
+    assert.match(await sheet().textContent(), /This build has no update feed\./);
+    assert.deepEqual(await buttons(), ["Close"]);
+    await screenshot(page, "update-01-unavailable");
+    await page.keyboard.press("Escape");
+    assert.equal(await sheet().count(), 1, "Escape never closes the update sheet");
+    await sheet().getByRole("button", { name: "Close" }).first().click();
+    await sheet().waitFor({ state: "detached" });
+  });
+
+  it("a check that finds nothing says so with the running version", async () => {
+    await script({ configured: true, release: null });
+    await openPage();
+    await bridge.menu("check_updates");
+    await expectHeading("Veltrine is up to date");
+    assert.match(await sheet().textContent(), /Version 0\.1\.3/);
+    assert.deepEqual(await buttons(), ["Check again"]);
+    await screenshot(page, "update-02-up-to-date");
+  });
+
+  it("Check again finds a newer release with its notes", async () => {
+    await script({ release: { version: "0.2.0", currentVersion: "0.1.3", body: "Faster inks.\nSharper previews." } });
+    await sheet().getByRole("button", { name: "Check again" }).click();
+    await expectHeading("Veltrine 0.2.0 is available");
+    const versions = await sheet().locator(".update-versions").innerText();
+    assert.match(versions, /Installed\s+0\.1\.3/);
+    assert.match(versions, /Available\s+0\.2\.0/);
+    assert.match(await sheet().locator(".update-notes").innerText(), /What’s new\s+Faster inks\.\nSharper previews\./);
+    assert.deepEqual(await buttons(), ["Later", "Install update"]);
+    await screenshot(page, "update-03-available");
+  });
+
+  it("downloads with a percentage, then offers only to quit", async () => {
+    await script({ contentLength: 1000000, chunks: [100000, 150000], hold: true, installError: "" });
+    await sheet().getByRole("button", { name: "Install update" }).click();
+    await sheet().locator(".update-text", { hasText: "25% downloaded" }).waitFor({ timeout: 15000 });
+    await expectHeading("Downloading update");
+    const bar = sheet().getByRole("progressbar", { name: "Downloading update" });
+    assert.equal(await bar.getAttribute("aria-valuenow"), "25");
+    assert.equal(await sheet().locator(".sheet-close").count(), 0, "no close button while busy");
+    assert.deepEqual(await buttons(), []);
+    await page.mouse.click(5, 5); // the backdrop
+    assert.equal(await sheet().count(), 1, "the backdrop does not close a busy sheet");
+    await screenshot(page, "update-04-downloading");
+
+    await bridge.post("/test/updater/continue", {});
+    await expectHeading("Update installed");
+    assert.match(
+      await sheet().textContent(),
+      /Quit Veltrine, then open it again from Applications to use version 0\.2\.0\./,
+    );
+    assert.deepEqual(await buttons(), ["Quit Veltrine"]);
+    await screenshot(page, "update-05-installed");
+    await sheet().getByRole("button", { name: "Quit Veltrine" }).click();
+    await page.waitForTimeout(200);
+    const exits = await (await fetch(`${bridge.base}/test/exits`)).json();
+    assert.deepEqual(exits.codes, [0]);
+  });
+
+  it("a silent check offers the update in the status bar; an unknown size slides", async () => {
+    await script({ contentLength: null, chunks: [4096], hold: true });
+    await openPage();
+    const action = page.locator(".status-action", { hasText: "Update 0.2.0 available" });
+    await action.waitFor({ timeout: 15000 });
+    assert.equal(await sheet().count(), 0, "the silent check does not open the sheet");
+    await action.click();
+    await expectHeading("Veltrine 0.2.0 is available");
+    await sheet().getByRole("button", { name: "Install update" }).click();
+    await sheet().locator(".update-text", { hasText: "Downloading…" }).waitFor({ timeout: 15000 });
+    const bar = sheet().getByRole("progressbar", { name: "Downloading update" });
+    assert.equal(await bar.getAttribute("aria-valuenow"), null);
+    assert.match(await bar.getAttribute("class"), /indeterminate/);
+    await screenshot(page, "update-06-unknown-size");
+    await bridge.post("/test/updater/continue", {});
+    await expectHeading("Update installed");
+  });
+
+  it("a refused download shows why and offers the install again", async () => {
+    const refusal = "The update's signature does not match the downloaded file.";
+    await script({ contentLength: 1000, chunks: [1000], hold: false, installError: refusal });
+    await openPage();
+    await page.locator(".status-action").click();
+    await sheet().getByRole("button", { name: "Install update" }).click();
+    await expectHeading("Couldn’t install update");
+    assert.equal(await sheet().getByRole("alert").innerText(), refusal);
+    assert.deepEqual(await buttons(), ["Later", "Install update"]);
+    await screenshot(page, "update-07-refused");
+  });
+});
+
+it("showed no pop-up and raised no page error", () => {
+  assert.deepEqual(problems, []);
+});

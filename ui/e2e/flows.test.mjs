@@ -2,7 +2,8 @@
 // core, driven as a new user would. Screenshots of each main state go to
 // build/artifacts/ui/.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createHash } from "node:crypto";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -226,7 +227,9 @@ describe("a new user's session", { concurrency: false }, () => {
     assert.equal(await page.locator(".document-title").count(), 5);
   });
 
-  it("saves a renamed copy and selects it", async () => {
+  it("saves a renamed copy as the last row and selects it, leaving the source as it was", async () => {
+    const sourceHash = () => createHash("sha256").update(readFileSync(spots)).digest("hex");
+    const before = sourceHash();
     const report = await reportOf(spots);
     const ink = report.spot_inks[0].name;
     await page.keyboard.press("Escape");
@@ -234,12 +237,15 @@ describe("a new user's session", { concurrency: false }, () => {
     await page.getByRole("tab", { name: "Inks" }).click();
     await page.locator(".ink-row", { hasText: ink }).first().click();
     await page.getByRole("button", { name: "Rename spot…" }).click();
-    await page.getByLabel("New spot name").fill("Gold Foil");
+    await page.getByLabel("New spot name").fill("  Gold Foil  ");
     await bridge.queueDialog({ paths: [join(work, "renamed copy.pdf")] });
     await page.getByRole("button", { name: "Save a copy…" }).click();
     await waitForStatusMessage("Saved renamed copy.pdf.");
     assert.equal(await page.getByRole("dialog").count(), 0);
     assert.equal(await page.locator(".toolbar-title").textContent(), "renamed copy.pdf");
+    assert.equal(await page.locator(".document-title").last().textContent(), "renamed copy.pdf");
+    assert.equal(await page.locator(".document-row").last().getAttribute("aria-current"), "true");
+    assert.equal(sourceHash(), before, "the source file is unchanged");
     await page.getByRole("tab", { name: "Inks" }).click();
     assert.ok((await page.locator(".ink-row .row-title").allTextContents()).includes("Gold Foil"));
     await screenshot(page, "08-renamed-copy");

@@ -30,7 +30,7 @@ session_pids+=("$probe_pid")
 
 # Waits for the report of step $1 and prints it.
 report() {
-  for _ in $(seq 300); do
+  for _ in $(seq 1500); do
     line=$(jq -c "select(.step == \"$1\")" "$reports" 2>/dev/null | head -n1 || true)
     if [ -n "$line" ]; then echo "$line"; return 0; fi
     sleep 0.02
@@ -67,8 +67,15 @@ jq -e '.href | startswith("veltrine://localhost/")' <<<"$stayed" >/dev/null ||
   fail "the page navigated away: $stayed"
 grep -q "GET /probe" "$foreign_log" && fail "the other origin received a request: $(cat "$foreign_log")"
 
-# Menu shortcuts arrive in the page as events with a null payload.
+# A dropped PDF is opened and inspected by the page in the real web view.
 window=$(wait_for_window Veltrine) || fail "no window titled Veltrine"
+dropped=$(report dropped)
+jq -e --arg name "$(basename "$pdf")" '.title == $name' <<<"$dropped" >/dev/null ||
+  fail "the dropped PDF was not opened: $dropped"
+import -window "$window" "$artifacts/probe-dropped-pdf.png"
+echo "dropped PDF: $(jq -c . <<<"$dropped")"
+
+# Menu shortcuts arrive in the page as events with a null payload.
 import -window "$window" "$artifacts/probe-window.png"
 for keys in "ctrl+o:veltrine://open" "ctrl+shift+o:veltrine://open-folder"; do
   press "$window" "${keys%%:*}"

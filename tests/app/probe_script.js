@@ -85,7 +85,32 @@
 
     // A navigation that happened would unload this script before it reports.
     location.href = `${config.foreignOrigin}/probe-navigation`;
-    setTimeout(() => report({ step: "stayed", href: location.href }), 1500);
+    setTimeout(async () => {
+      report({ step: "stayed", href: location.href });
+      // A PDF dropped on the window is opened, inspected and drawn.
+      await invoke("probe:drop", { paths: [config.pdf] });
+      const title = () => document.querySelector(".toolbar-title")?.textContent ?? "";
+      const deadline = performance.now() + 20000;
+      while (performance.now() < deadline && !title().endsWith(".pdf")) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await new Promise((resolve) => setTimeout(resolve, 2500));
+      report({ step: "dropped", title: title(), canvasInk: drawnPixels() });
+    }, 1500);
+  }
+
+  // How many pixels of the page's largest canvas are neither blank nor white.
+  function drawnPixels() {
+    const canvases = [...document.querySelectorAll("canvas")];
+    const canvas = canvases.sort((a, b) => b.width * b.height - a.width * a.height)[0];
+    if (!canvas || canvas.width === 0) return null;
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let inked = 0;
+    for (let index = 0; index < pixels.length; index += 4) {
+      const [red, green, blue, alpha] = pixels.slice(index, index + 4);
+      if (alpha > 0 && (red < 240 || green < 240 || blue < 240)) inked += 1;
+    }
+    return inked;
   }
 
   // A shift-press asks the shell to move the window, as the page's toolbar

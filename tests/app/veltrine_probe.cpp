@@ -5,7 +5,8 @@
 //   veltrine-probe SCRIPT PDF UNGRANTED_PDF FOREIGN_ORIGIN BEGIN END
 //
 // Besides the program's own commands it answers "probe:config" (the
-// arguments above), "probe:grant" (grants one PDF, as a dialog would) and
+// arguments above), "probe:grant" (grants one PDF, as a dialog would),
+// "probe:drop" (drops paths on the window, as a file manager would) and
 // "probe:report" (prints its arguments).
 #include <veltrine/app/application.hpp>
 #include <veltrine/app/startup.hpp>
@@ -60,6 +61,14 @@ int main(int argc, char** argv) {
         } else if (name == "probe:report") {
             const std::lock_guard guard(*print_lock);
             std::cout << body << std::endl;
+            respond(Reply::json("null"));
+        } else if (name == "probe:drop") {
+            const auto paths =
+                nlohmann::json::parse(body).at("paths").get<std::vector<std::string>>();
+            veltrine::app::handle_window_event(
+                shell, {.kind = veltrine::shell::WindowEvent::Kind::files_dropped,
+                        .window_label = "main",
+                        .paths = paths});
             respond(Reply::json("null"));
         } else if (name == "probe:grant") {
             auto* access = shell.state().find<veltrine::file_access::FileAccess>();

@@ -64,7 +64,7 @@ std::strong_ordering compare_identifiers(const std::string& left, const std::str
 std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) const {
     if (auto order =
             std::tie(major, minor, patch) <=> std::tie(other.major, other.minor, other.patch);
-        order != 0) {
+        std::is_neq(order)) {
         return order;
     }
     if (pre_release.empty() || other.pre_release.empty()) {
@@ -73,7 +73,7 @@ std::strong_ordering SemanticVersion::operator<=>(const SemanticVersion& other) 
     const auto common = std::min(pre_release.size(), other.pre_release.size());
     for (std::size_t index = 0; index < common; ++index) {
         if (auto order = compare_identifiers(pre_release[index], other.pre_release[index]);
-            order != 0) {
+            std::is_neq(order)) {
             return order;
         }
     }

@@ -27,8 +27,8 @@ run_shell(ShellParts parts, const app::AppConfiguration& configuration, const Pa
         // Dialogs still waited for are answered as cancelled, so that the
         // workers can finish before the shell goes away.
         shell.shut_down();
-        if (shell.failure()) {
-            outcome = std::unexpected(shell.failure().value());
+        if (const auto& failure = shell.failure(); failure.has_value()) {
+            outcome = std::unexpected(*failure);
         } else {
             outcome = shell.exit_code();
         }

@@ -11,7 +11,7 @@
 namespace veltrine::updater {
 
 struct HttpsOptions {
-    std::size_t max_bytes = 1024 * 1024;
+    std::size_t max_bytes = std::size_t{1024} * 1024;
     // A certificate bundle to trust instead of the system's (tests).
     std::string ca_file;
     long connect_timeout_seconds = 30;

@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::PdfBuilder;
+using testing::read_file;
 using testing::TempDir;
 
 const std::string tint = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 1 1 0] /N 1 >>";
@@ -47,13 +48,6 @@ std::string spot_pdf(const std::string& space, const std::vector<std::string>& e
         pdf.add(object);
     }
     return pdf.build(1);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::set<std::string> file_names(const fs::path& folder) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace veltrine::testing {
@@ -81,6 +82,13 @@ TempDir::TempDir() {
         throw std::runtime_error("cannot create a temporary folder");
     }
     path_ = pattern;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TempDir::~TempDir() {

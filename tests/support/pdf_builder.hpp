@@ -40,6 +40,9 @@ private:
 std::string single_page_pdf(const std::string& page_entries, const std::string& content = "");
 
 // A temporary folder removed with the object.
+// A whole file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
 class TempDir {
 public:
     TempDir();

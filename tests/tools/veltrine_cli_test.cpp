@@ -10,6 +10,7 @@
 
 namespace {
 
+using veltrine::testing::read_file;
 using veltrine::testing::single_page_pdf;
 using veltrine::testing::TempDir;
 
@@ -18,13 +19,6 @@ struct CliRun {
     std::string out;
     std::string err;
 };
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t count_lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -16,6 +16,8 @@
 namespace veltrine::updater {
 namespace {
 
+using testing::read_file;
+
 struct Run {
     int status = -1;
     std::string output;
@@ -35,13 +37,6 @@ Run run(const std::string& arguments) {
         result.output.pop_back();
     }
     return result;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(ReleaseTool, SignsWhatTheUpdaterAccepts) {

@@ -17,12 +17,7 @@
 namespace veltrine::updater {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing::read_file;
 
 class UpdaterOverHttps : public ::testing::Test {
 protected:

@@ -17,6 +17,8 @@
 namespace veltrine::updater {
 namespace {
 
+using testing::read_file;
+
 TEST(SemanticVersion, ReadsAndOrdersByPrecedence) {
     const char* ascending[] = {
         "0.1.3",      "0.1.10",       "0.2.0-alpha",   "0.2.0-alpha.1", "0.2.0-alpha.beta",
@@ -143,13 +145,6 @@ TEST(ReleaseManifest, PicksThisPlatformsDownload) {
                   "The update server's answer cannot be read.")
             << bad;
     }
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 TEST(ExecutableInstall, ReplacesInOneStepKeepingPermissions) {

@@ -1,5 +1,7 @@
 #include "page_request.hpp"
 
+#include <veltrine/support/hex_digit.hpp>
+
 #include <array>
 #include <utility>
 
@@ -7,19 +9,6 @@ namespace veltrine::shell {
 namespace {
 
 constexpr std::string_view page_authority = "veltrine://localhost";
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Decodes %XX escapes; fails on a malformed escape or an encoded NUL.
 bool percent_decode(std::string_view text, std::string& decoded) {
@@ -32,8 +21,8 @@ bool percent_decode(std::string_view text, std::string& decoded) {
         if (index + 2 >= text.size()) {
             return false;
         }
-        const int high = hex_value(text[index + 1]);
-        const int low = hex_value(text[index + 2]);
+        const int high = hex_digit_value(text[index + 1]);
+        const int low = hex_digit_value(text[index + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0)) {
             return false;
         }

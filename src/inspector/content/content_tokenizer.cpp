@@ -2,6 +2,8 @@
 
 #include "pdf/pdf_values.hpp"
 
+#include <veltrine/support/hex_digit.hpp>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -31,19 +33,6 @@ inline std::uint8_t char_class(char c) {
 }
 inline bool is_whitespace(char c) {
     return char_class(c) == whitespace;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // True when a regular token reads as a PDF number: an optional sign, digits
@@ -262,10 +251,10 @@ void ContentTokenizer::read_name(ContentOperand& operand) {
     }
     const std::size_t start = name_bytes_.size();
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '#' && i + 2 < raw.size() && hex_value(raw[i + 1]) >= 0 &&
-            hex_value(raw[i + 2]) >= 0) {
+        if (raw[i] == '#' && i + 2 < raw.size() && hex_digit_value(raw[i + 1]) >= 0 &&
+            hex_digit_value(raw[i + 2]) >= 0) {
             name_bytes_.push_back(
-                static_cast<char>(hex_value(raw[i + 1]) * 16 + hex_value(raw[i + 2])));
+                static_cast<char>(hex_digit_value(raw[i + 1]) * 16 + hex_digit_value(raw[i + 2])));
             i += 2;
         } else {
             name_bytes_.push_back(raw[i]);

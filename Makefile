@@ -2,9 +2,11 @@
 # every test. Both install whatever Debian packages are missing first.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-fast test-sanitize run bench clean format
+.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench clean format
 
 all: build
 
@@ -18,8 +20,9 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Every test, then every test again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the corpus run included); any report fails.
-test: test-fast test-sanitize
+# UndefinedBehaviorSanitizer (the corpus run included), then each fuzz target
+# for FUZZ_SECONDS; any report or finding fails.
+test: test-fast test-sanitize fuzz
 
 test-fast: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -32,6 +35,17 @@ test-sanitize: deps $(SANITIZE_DIR)/CMakeCache.txt
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+deps-fuzz:
+	@scripts/install-deps.sh fuzz
+
+$(FUZZ_DIR)/CMakeCache.txt: | deps-fuzz
+	CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRINE_FUZZ=ON
+
+# Each fuzz target for FUZZ_SECONDS from its seeds (scripts/run-fuzzers.sh).
+fuzz: deps-fuzz $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 run: build
 	@if [ -x $(BUILD_DIR)/src/app/veltrine ]; then \
@@ -49,4 +63,4 @@ format:
 	find src tools tests -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build, the tests or the benchmarks need,
-# and only those that are missing. Usage: install-deps.sh [build|bench]
+# and only those that are missing. Usage: install-deps.sh [build|bench|fuzz]
 set -euo pipefail
 
 build_packages=(
@@ -9,11 +9,14 @@ build_packages=(
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev curl jq
 )
 bench_packages=(qpdf mupdf-tools poppler-utils time)
+# libFuzzer and the sanitizer runtimes for clang 16, which the fuzz build needs.
+fuzz_packages=(clang-16 libclang-rt-16-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [build|bench]" >&2; exit 2 ;;
+  fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: $0 [build|bench|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -10,7 +10,9 @@ MemoryFile::MemoryFile() : descriptor_(memfd_create("fuzz-input.pdf", MFD_CLOEXE
     path_ = "/proc/self/fd/" + std::to_string(descriptor_);
 }
 
-MemoryFile::~MemoryFile() { close(descriptor_); }
+MemoryFile::~MemoryFile() {
+    close(descriptor_);
+}
 
 void MemoryFile::assign(std::string_view bytes) {
     require(ftruncate(descriptor_, 0) == 0, "ftruncate");

@@ -11,16 +11,21 @@ void ContentInterpreter::handle(OperatorCode code, const ContentOperation& opera
                                 const ScanContext& context) {
     switch (code) {
     case OperatorCode::save:
-        stack_.push_back(transform_);
+        stack_.save(transform_);
         break;
     case OperatorCode::restore:
-        if (stack_.empty()) {
+        switch (stack_.restore(transform_)) {
+        case Restored::state:
+            break;
+        case Restored::empty:
             transform_.reset();
             context.limitation(
                 " has an unmatched graphics-state restore; image resolution may be incomplete.");
-        } else {
-            transform_ = stack_.back();
-            stack_.pop_back();
+            break;
+        case Restored::lost:
+            transform_.reset();
+            context.limitation(lost_state_message);
+            break;
         }
         break;
     case OperatorCode::concat: {

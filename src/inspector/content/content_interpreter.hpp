@@ -5,6 +5,7 @@
 
 #include "content/content_tokenizer.hpp"
 #include "content/operator_code.hpp"
+#include "content/save_stack.hpp"
 #include "content/scan_context.hpp"
 #include "content/transform.hpp"
 
@@ -41,7 +42,7 @@ private:
     };
 
     std::optional<Transform> transform_;
-    std::vector<std::optional<Transform>> stack_;
+    SaveStack<std::optional<Transform>> stack_;
     // Text selects the same few fonts over and over; the resource chain of a
     // content level does not change, so each font name is looked up once per
     // level. Null marks a name that names no font.

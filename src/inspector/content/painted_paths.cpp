@@ -221,12 +221,15 @@ void PaintedPathScanner::handle(OperatorCode code, const ContentOperation& opera
     const auto operands = operation.operands;
     switch (code) {
     case OperatorCode::save:
-        stack_.push_back(state_);
+        stack_.save(state_);
         break;
     case OperatorCode::restore:
-        if (!stack_.empty()) {
-            state_ = std::move(stack_.back());
-            stack_.pop_back();
+        if (stack_.restore(state_) == Restored::lost) {
+            // Where the content now paints, and with what, is not known.
+            state_.transform.reset();
+            state_.fill = UnknownPaint{};
+            state_.stroke = UnknownPaint{};
+            context.limitation(lost_state_message);
         }
         break;
     case OperatorCode::concat: {

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 build=${1:?usage: $0 BUILD_DIR SECONDS [TARGET...]}
 seconds=${2:?usage: $0 BUILD_DIR SECONDS [TARGET...]}
 shift 2
+# libFuzzer reads 0 as "no limit".
+[[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "SECONDS must be a whole number above 0" >&2; exit 2; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(inspect_pdf xmp_reader icc_profile content command_arguments)

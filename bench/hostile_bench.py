@@ -132,6 +132,14 @@ def xmp_bomb():
     return page_doc(b"", extra=[packet], catalog="/Metadata 5 0 R")
 
 
+def device_n_colorants():
+    """A DeviceN space of 100,000 colorants selected and painted 100,000 times."""
+    names = " ".join("/Ink%d" % index for index in range(100_000))
+    return page_doc(b"/CS0 cs 1 scn 0 0 1 1 re f\n" * 100_000, "<< /ColorSpace << /CS0 5 0 R >> >>",
+                    ["[/DeviceN [%s] /DeviceCMYK 6 0 R]" % names,
+                     "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>"])
+
+
 def huge_array():
     """A page resource holding an array of 4,000,000 numbers."""
     numbers = b"[" + b"1 " * 4_000_000 + b"]"
@@ -199,7 +207,7 @@ def repeated_pages():
 
 
 CASES = [form_fan_out, form_chain, save_stack, many_operators, content_bomb,
-         many_content_streams, icc_bomb, xmp_bomb, huge_array, deep_array, reference_chain,
+         many_content_streams, icc_bomb, xmp_bomb, device_n_colorants, huge_array, deep_array, reference_chain,
          page_tree_loop, deep_page_tree, shared_branches, repeated_pages]
 
 

@@ -3,6 +3,7 @@
 // placements, decompression bombs and page trees of absurd shapes. Each
 // inspection must end with the limitation or error that says what was left out.
 #include "assets/images.hpp"
+#include "colors/color_inventory.hpp"
 #include "content/content_scan.hpp"
 #include "content/save_stack.hpp"
 #include "icc/record_icc_profile.hpp"
@@ -122,7 +123,20 @@ TEST_P(ResourceBounds, EndsWithTheLimitationsThatSayWhatWasLeftOut) {
     ASSERT_GE(report->limitations.size(), 6U);
     EXPECT_EQ(std::vector<std::string>(report->limitations.begin(), report->limitations.end() - 6),
               GetParam().limitations);
-    EXPECT_FALSE(report->inspection_complete);
+    EXPECT_EQ(report->inspection_complete, GetParam().limitations.empty());
+}
+
+// A DeviceN space of `colorants` inks, object 5 (its tint transform 6), that
+// the content selects and paints with a thousand times.
+std::string device_n_page(int colorants) {
+    std::string names;
+    for (int index = 0; index < colorants; ++index) {
+        names += "/Ink" + std::to_string(index) + " ";
+    }
+    return page_document(repeat("/CS0 cs 1 scn 0 0 1 1 re f\n", 1000),
+                         "<< /ColorSpace << /CS0 5 0 R >> >>",
+                         {"[/DeviceN [" + names + "] /DeviceCMYK 6 0 R]",
+                          "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,7 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"image_placed_past_the_record_limit",
                   page_document(repeat("/Im0 Do ", image_record_limit + 5),
                                 "<< /XObject << /Im0 5 0 R >> >>", {image_object}),
-                  {"Image placements exceed the 100,000-placement inspection limit."}}),
+                  {"Image placements exceed the 100,000-placement inspection limit."}},
+        BoundCase{"device_n_at_the_colorant_limit", device_n_page(devicen_colorant_limit), {}},
+        BoundCase{"device_n_of_a_thousand_colorants",
+                  device_n_page(1000),
+                  {"Page 1 has a DeviceN color space with more than 32 colorants; its inks are "
+                   "not listed."}}),
     [](const auto& test) { return std::string(test.param.label); });
 
 TEST(SaveStack, StatesPastTheLimitAreCountedAndTheKeptOnesRestoredExactly) {

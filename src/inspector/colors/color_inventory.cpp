@@ -183,6 +183,12 @@ void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumb
         if (!colorants || !colorants->isArray()) {
             return;
         }
+        if (colorants->getArrayNItems() > devicen_colorant_limit) {
+            inventory.limitations.insert("Page " + std::to_string(page) +
+                                         " has a DeviceN color space with more than 32 "
+                                         "colorants; its inks are not listed.");
+            return;
+        }
         for (int index = 0; index < colorants->getArrayNItems(); ++index) {
             if (auto colorant = name(colorants->getArrayItem(index))) {
                 add_spot(*colorant, "DeviceN", page, std::nullopt, inventory);

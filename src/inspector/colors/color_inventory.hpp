@@ -17,6 +17,11 @@
 
 namespace veltrine::inspector {
 
+// DeviceN spaces with more colorants than this are left out, their inks
+// unlisted and their paint unknown: real ones name a handful of inks, and
+// content can select one millions of times, each time reading every colorant.
+inline constexpr int devicen_colorant_limit = 32;
+
 // v x 100 rounded half away from zero, saturating; NaN gives 0.
 std::int64_t whole_percent(double value);
 
@@ -27,7 +32,8 @@ ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view
                       PageNumber page, Inventory& inventory);
 
 // Records a colour space selected by content or declared by an image: its
-// label, its spot inks and, for ICC-based spaces, its profile.
+// label, its spot inks and, for ICC-based spaces, its profile. A DeviceN
+// space past the colorant limit adds a limitation instead of its inks.
 void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
                    Inventory& inventory);
 

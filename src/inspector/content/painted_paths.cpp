@@ -1,5 +1,6 @@
 #include "content/painted_paths.hpp"
 
+#include "colors/color_inventory.hpp"
 #include "pdf/pdf_values.hpp"
 
 #include <algorithm>
@@ -135,7 +136,8 @@ PaintSelection paint_selection(QPDFObjectHandle space) {
     const auto family = name(value->getArrayItem(0));
     if (family == "DeviceN") {
         auto colorants = resolve(value->getArrayItem(1));
-        if (!colorants || !colorants->isArray()) {
+        if (!colorants || !colorants->isArray() ||
+            colorants->getArrayNItems() > devicen_colorant_limit) {
             return UnknownPaint{};
         }
         SpotPaint spot;

@@ -100,6 +100,26 @@ def many_operators():
     return page_doc(unit * (32 * MIB // len(unit) - 1))
 
 
+def distinct_colours():
+    """32 MiB of process colours, each one different."""
+    ops = []
+    size = 0
+    index = 0
+    while size < 32 * MIB - 64:
+        c, m, y, k = index % 101, index // 101 % 101, index // 10201 % 101, index // 1030301
+        op = b"%d.%02d %d.%02d %d.%02d %d.%02d k\n" % (c // 100, c % 100, m // 100, m % 100,
+                                                     y // 100, y % 100, k // 100, k % 100)
+        ops.append(op)
+        size += len(op)
+        index += 1
+    return page_doc(b"".join(ops))
+
+
+def distinct_font_names():
+    """32 MiB of font selections, each naming a font that is not there."""
+    return page_doc(b"".join(b"/F%d 1 Tf\n" % index for index in range(32 * MIB // 16)))
+
+
 def content_bomb():
     """Content that inflates to 1 GiB."""
     return page_doc(stream("/Filter /FlateDecode", zeros_deflated(1024 * MIB)))
@@ -206,7 +226,8 @@ def repeated_pages():
     return pdf(objects)
 
 
-CASES = [form_fan_out, form_chain, save_stack, many_operators, content_bomb,
+CASES = [form_fan_out, form_chain, save_stack, many_operators, distinct_colours,
+         distinct_font_names, content_bomb,
          many_content_streams, icc_bomb, xmp_bomb, device_n_colorants, huge_array, deep_array, reference_chain,
          page_tree_loop, deep_page_tree, shared_branches, repeated_pages]
 

@@ -139,6 +139,18 @@ std::string device_n_page(int colorants) {
                           "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>"});
 }
 
+// `count` process colours with distinct whole-percent CMYK labels.
+std::string distinct_colors(int count) {
+    std::string content;
+    for (int index = 0; index < count; ++index) {
+        for (const int percent : {index % 100, index / 100 % 100, index / 10000 % 100}) {
+            content += "0." + std::to_string(100 + percent).substr(1) + " ";
+        }
+        content += "0 k\n";
+    }
+    return content;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bounds, ResourceBounds,
     ::testing::Values(
@@ -163,6 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                   page_document(repeat("/Im0 Do ", image_record_limit + 5),
                                 "<< /XObject << /Im0 5 0 R >> >>", {image_object}),
                   {"Image placements exceed the 100,000-placement inspection limit."}},
+        BoundCase{"process_colors_past_the_record_limit",
+                  page_document(distinct_colors(static_cast<int>(color_record_limit) + 5), "<< >>"),
+                  {"Process colors exceed the 100,000-color inspection limit."}},
         BoundCase{"device_n_at_the_colorant_limit", device_n_page(devicen_colorant_limit), {}},
         BoundCase{"device_n_of_a_thousand_colorants",
                   device_n_page(1000),

@@ -84,10 +84,15 @@ ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view
         values.push_back(*value);
     }
     inventory.color_spaces.insert("Device" + std::string(space));
-    auto [entry, inserted] =
-        inventory.colors.try_emplace(std::pair{color_label(space, values), std::string(space)});
-    if (inserted) {
-        entry->second.components = std::move(values);
+    std::pair key{color_label(space, values), std::string(space)};
+    auto entry = inventory.colors.find(key);
+    if (entry == inventory.colors.end()) {
+        if (inventory.colors.size() >= color_record_limit) {
+            inventory.limitations.insert(
+                "Process colors exceed the 100,000-color inspection limit.");
+            return nullptr;
+        }
+        entry = inventory.colors.emplace(std::move(key), ColorEntry{std::move(values), {}}).first;
     }
     entry->second.pages.insert(page);
     return &entry->second;

@@ -89,7 +89,8 @@ void ContentInterpreter::set_color(const ContentOperation& operation, std::strin
         cached->second->pages.insert(context.page);
         return;
     }
-    if (ColorEntry* entry = add_color(operation.operands, space, context.page, context.inventory)) {
+    ColorEntry* entry = add_color(operation.operands, space, context.page, context.inventory);
+    if (entry != nullptr && colors_.size() < color_cache_limit) {
         colors_.emplace(use, entry);
     }
 }
@@ -116,17 +117,20 @@ void ContentInterpreter::select_font(const ContentOperation& operation,
     if (operand == nullptr) {
         return;
     }
-    auto cached = fonts_.find(operand->text);
-    if (cached == fonts_.end()) {
-        PageSet* pages = nullptr;
+    PageSet* pages = nullptr;
+    if (const auto cached = fonts_.find(operand->text); cached != fonts_.end()) {
+        pages = cached->second;
+    } else {
         auto font = resource(context.resources, "/Font", operand->text);
         if (font && font->isDictionary()) {
             pages = &context.inventory.fonts[font_key(utf8_lossy(operand->text), *font)];
         }
-        cached = fonts_.emplace(std::string(operand->text), pages).first;
+        if (fonts_.size() < font_cache_limit) {
+            fonts_.emplace(std::string(operand->text), pages);
+        }
     }
-    if (cached->second != nullptr) {
-        cached->second->insert(context.page);
+    if (pages != nullptr) {
+        pages->insert(context.page);
     }
 }
 

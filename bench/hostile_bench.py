@@ -117,7 +117,12 @@ def distinct_colours():
 
 def distinct_font_names():
     """32 MiB of font selections, each naming a font that is not there."""
-    return page_doc(b"".join(b"/F%d 1 Tf\n" % index for index in range(32 * MIB // 16)))
+    return page_doc(b"".join(b"/F%d 1 Tf\n" % index for index in range(32 * MIB // 18)))
+
+
+def device_space_names():
+    """32 MiB of colour-space selections, each a new name beginning with "Device"."""
+    return page_doc(b"".join(b"/Device%d cs\n" % index for index in range(32 * MIB // 18)))
 
 
 def content_bomb():
@@ -227,7 +232,7 @@ def repeated_pages():
 
 
 CASES = [form_fan_out, form_chain, save_stack, many_operators, distinct_colours,
-         distinct_font_names, content_bomb,
+         distinct_font_names, device_space_names, content_bomb,
          many_content_streams, icc_bomb, xmp_bomb, device_n_colorants, huge_array, deep_array, reference_chain,
          page_tree_loop, deep_page_tree, shared_branches, repeated_pages]
 

@@ -178,6 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"process_colors_past_the_record_limit",
                   page_document(distinct_colors(static_cast<int>(color_record_limit) + 5), "<< >>"),
                   {"Process colors exceed the 100,000-color inspection limit."}},
+        BoundCase{"device_space_names_past_the_record_limit",
+                  page_document(
+                      [] {
+                          std::string content;
+                          for (std::size_t index = 0; index < color_space_record_limit + 5;
+                               ++index) {
+                              content += "/Device" + std::to_string(index) + " cs\n";
+                          }
+                          return content;
+                      }(),
+                      "<< >>"),
+                  {"Color space names exceed the 10,000-name inspection limit."}},
         BoundCase{"device_n_at_the_colorant_limit", device_n_page(devicen_colorant_limit), {}},
         BoundCase{"device_n_of_a_thousand_colorants",
                   device_n_page(1000),

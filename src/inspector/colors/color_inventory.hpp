@@ -27,6 +27,11 @@ inline constexpr int devicen_colorant_limit = 32;
 // new one every dozen bytes, and each costs memory and report text.
 inline constexpr std::size_t color_record_limit = 100'000;
 
+// At most this many colour-space labels per document are taken from names
+// that content selects without a resource ("Device..."), which content can
+// invent by the million.
+inline constexpr std::size_t color_space_record_limit = 10'000;
+
 // v x 100 rounded half away from zero, saturating; NaN gives 0.
 std::int64_t whole_percent(double value);
 

@@ -103,7 +103,13 @@ void ContentInterpreter::select_space(const ContentOperation& operation,
     }
     std::string space_name = utf8_lossy(operand->text);
     if (space_name.size() >= 6 && space_name.starts_with("Device")) {
-        context.inventory.color_spaces.insert(std::move(space_name));
+        auto& spaces = context.inventory.color_spaces;
+        if (spaces.size() < color_space_record_limit || spaces.contains(space_name)) {
+            spaces.insert(std::move(space_name));
+        } else {
+            context.inventory.limitations.insert(
+                "Color space names exceed the 10,000-name inspection limit.");
+        }
         return;
     }
     if (auto space = resource(context.resources, "/ColorSpace", operand->text)) {

@@ -6,7 +6,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench clean format
+.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench bench-hostile clean format
 
 all: build
 
@@ -58,6 +58,11 @@ run: build
 bench: build
 	@scripts/install-deps.sh bench
 	bench/inspect_bench.sh $(BUILD_DIR)/tools/veltrine-cli
+
+# Time and peak memory on crafted hostile documents and over the corpus.
+bench-hostile: build
+	@scripts/install-deps.sh bench
+	bench/hostile_bench.py --cli $(BUILD_DIR)/tools/veltrine-cli
 
 format:
 	find src tools tests -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i

@@ -33,6 +33,8 @@ struct Table {
 
 } // namespace
 
+// libFuzzer calls this entry point by its fixed name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using veltrine::fuzz::require;
     static Table commands;

@@ -105,6 +105,8 @@ void tokenize(std::string_view content, bool want_values) {
 
 } // namespace
 
+// libFuzzer calls this entry point by its fixed name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const Page page = load_page();
     const auto content = veltrine::fuzz::bytes_of(data, size);

@@ -4,6 +4,8 @@
 
 #include <veltrine/support/utf8.hpp>
 
+// libFuzzer calls this entry point by its fixed name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using veltrine::fuzz::require;
     const auto bytes = veltrine::fuzz::bytes_of(data, size);

@@ -12,6 +12,8 @@ constexpr std::size_t xmp_value_limit = 2048;
 
 } // namespace
 
+// libFuzzer calls this entry point by its fixed name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using veltrine::fuzz::require;
     static veltrine::fuzz::MemoryFile file;

@@ -2,9 +2,11 @@
 # every test. Both install whatever Debian packages are missing first.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-fast test-sanitize run bench clean format
+.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench bench-hostile clean format
 
 all: build
 
@@ -19,8 +21,9 @@ build: deps ui $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Every test, then every test again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the corpus run included); any report fails.
-test: test-fast test-sanitize test-ui
+# UndefinedBehaviorSanitizer (the corpus run included), each fuzz target for
+# FUZZ_SECONDS, then the page's own tests; any report or finding fails.
+test: test-fast test-sanitize fuzz test-ui
 
 test-fast: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -58,6 +61,17 @@ bench-ui: ui build
 	@scripts/install-deps.sh ui
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_switch_bench.mjs
 
+deps-fuzz:
+	@scripts/install-deps.sh fuzz
+
+$(FUZZ_DIR)/CMakeCache.txt: | deps-fuzz
+	CXX=clang++-16 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRINE_FUZZ=ON
+
+# Each fuzz target for FUZZ_SECONDS from its seeds (scripts/run-fuzzers.sh).
+fuzz: deps-fuzz $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		echo "No display to show Veltrine on (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
@@ -69,8 +83,13 @@ bench: build
 	@scripts/install-deps.sh bench
 	bench/inspect_bench.sh $(BUILD_DIR)/tools/veltrine-cli
 
+# Time and peak memory on crafted hostile documents and over the corpus.
+bench-hostile: build
+	@scripts/install-deps.sh bench
+	bench/hostile_bench.py --cli $(BUILD_DIR)/tools/veltrine-cli
+
 format:
 	find src tools tests -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

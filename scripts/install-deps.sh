@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build, the tests or the benchmarks need,
-# and only those that are missing. Usage: install-deps.sh [build|bench|ui]
+# and only those that are missing. Usage: install-deps.sh [build|bench|ui|fuzz]
 set -euo pipefail
 
 build_packages=(
@@ -17,10 +17,13 @@ bench_packages=(qpdf mupdf-tools poppler-utils time)
 # The page's end-to-end tests drive Debian's Chromium; Node.js and npm come
 # with the machine.
 ui_packages=(chromium)
+# libFuzzer and the sanitizer runtimes for clang 16, which the fuzz build needs.
+fuzz_packages=(clang-16 libclang-rt-16-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}" "${app_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${app_packages[@]}" "${bench_packages[@]}") ;;
+  fuzz) wanted=("${build_packages[@]}" "${fuzz_packages[@]}") ;;
   ui)
     if ! command -v npm >/dev/null; then
       echo "The page needs Node.js 20 or later with npm; neither was found." >&2
@@ -28,7 +31,7 @@ case "${1:-build}" in
     fi
     wanted=("${ui_packages[@]}")
     ;;
-  *) echo "usage: $0 [build|bench|ui]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|bench|ui|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

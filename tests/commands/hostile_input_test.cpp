@@ -74,6 +74,61 @@ TEST_F(HostileInput, MalformedArgumentsGetOneErrorText) {
     }
 }
 
+// Every argument of every command that takes one, replaced in turn by a value
+// of the wrong type, a huge or negative number, a path with a NUL byte or a
+// text that is not UTF-8: each call gets one error text and writes nothing.
+TEST_F(HostileInput, EveryArgumentRefusesValuesOfTheWrongShape) {
+    const std::string source =
+        dir_.write("s.pdf", testing::single_page_pdf("/MediaBox [0 0 1 1]")).string();
+    ASSERT_TRUE(access_.register_files({source}));
+    const std::string output = (dir_.path() / "out.pdf").string();
+    const std::vector<std::pair<std::string, nlohmann::json>> commands = {
+        {"pdf_file_size", {{"path", source}}},
+        {"inspect_pdf", {{"path", source}}},
+        {"choose_spot_destination", {{"path", source}}},
+        {"read_pdf_range", {{"path", source}, {"begin", 0}, {"end", 10}}},
+        {"rename_spot",
+         {{"path", source}, {"source", "Gold"}, {"target", "Silver"}, {"destination", output}}},
+    };
+    // JSON text of each value, spliced in as written.
+    const std::vector<std::string> text_values = {"42",
+                                                  "-1",
+                                                  "1e400",
+                                                  "18446744073709551616",
+                                                  "null",
+                                                  "true",
+                                                  "[]",
+                                                  "{}",
+                                                  "\"" + source + "\\u0000.pdf\"",
+                                                  "\"\\ud800.pdf\"",
+                                                  "\"\xff\xfe.pdf\"",
+                                                  "\"\""};
+    const std::vector<std::string> number_values = {
+        "-1", "1.5", "1e3", "18446744073709551616", "\"10\"", "null", "[0]", "{}", "\"\xff\""};
+    for (const auto& [command, arguments] : commands) {
+        for (const auto& [key, value] : arguments.items()) {
+            const bool is_number = value.is_number();
+            for (const auto& hostile : is_number ? number_values : text_values) {
+                nlohmann::json others = arguments;
+                others[key] = "PLACEHOLDER";
+                std::string text = others.dump();
+                text.replace(text.find("\"PLACEHOLDER\""), 13, hostile);
+                const Reply reply = call(command, text);
+                EXPECT_EQ(reply.kind, Reply::Kind::error)
+                    << command << " " << key << "=" << hostile;
+                EXPECT_FALSE(reply.body.empty()) << command << " " << key << "=" << hostile;
+            }
+        }
+    }
+    // The argument-less commands refuse arguments that are no JSON object.
+    for (const char* command : {"choose_pdfs", "choose_folder_pdfs"}) {
+        for (const char* text : {"[]", "\"x\"", "{", "\xff", "{\"a\": \"\\ud800\"}"}) {
+            EXPECT_EQ(call(command, text).kind, Reply::Kind::error) << command << " " << text;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 TEST_F(HostileInput, TraversalReachesOnlyGrantedFiles) {
     std::filesystem::create_directory(dir_.path() / "sub");
     const auto granted = dir_.write("a.pdf", "%PDF-1.7").string();
@@ -103,6 +158,29 @@ TEST_F(HostileInput, SymlinkSwappedAfterTheGrantServesNothingElse) {
         call("read_pdf_range", nlohmann::json{{"path", link}, {"begin", 0}, {"end", 5}}.dump());
     EXPECT_EQ(reply.kind, Reply::Kind::error);
     EXPECT_EQ(reply.body, "Choose this PDF in Veltrine first.");
+}
+
+TEST_F(HostileInput, DestinationFolderSwappedForALinkAfterTheGrantWritesNothing) {
+    const auto source =
+        dir_.write("s.pdf", testing::single_page_pdf("/MediaBox [0 0 1 1]")).string();
+    ASSERT_TRUE(access_.register_files({source}));
+    const auto folder = dir_.path() / "out";
+    const auto elsewhere = dir_.path() / "elsewhere";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(elsewhere);
+    const std::string output = (folder / "copy.pdf").string();
+    ASSERT_TRUE(access_.register_destination(output));
+    // The granted folder now leads somewhere the user never chose.
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory_symlink(elsewhere, folder);
+    const Reply reply = call("rename_spot", nlohmann::json{{"path", source},
+                                                           {"source", "Gold"},
+                                                           {"target", "Silver"},
+                                                           {"destination", output}}
+                                                .dump());
+    EXPECT_EQ(reply.kind, Reply::Kind::error);
+    EXPECT_EQ(reply.body, "Choose a destination in Veltrine first.");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 TEST_F(HostileInput, FileShrinkingBetweenSizeAndRange) {

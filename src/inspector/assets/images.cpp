@@ -35,6 +35,11 @@ void record_image(const PdfDocument& document, const std::string& xobject_name,
                   QPDFObjectHandle image, const ResourceChain& resources,
                   const std::optional<Transform>& transform, double user_unit, PageNumber page,
                   Inventory& inventory) {
+    if (inventory.images.size() >= image_record_limit) {
+        inventory.limitations.insert(
+            "Image placements exceed the 100,000-placement inspection limit.");
+        return;
+    }
     if (image.isStream()) {
         image = image.getDict();
     }

@@ -8,10 +8,16 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace veltrine::inspector {
+
+// At most this many placements per document: forms drawn many times over can
+// place one image millions of times, and each record costs memory and report
+// text. Past it, placements are counted as a limitation instead.
+inline constexpr std::size_t image_record_limit = 100'000;
 
 // Appends one placement of an image XObject drawn as `xobject_name` under
 // `transform` (nothing when the position is unknown).

@@ -84,10 +84,15 @@ ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view
         values.push_back(*value);
     }
     inventory.color_spaces.insert("Device" + std::string(space));
-    auto [entry, inserted] =
-        inventory.colors.try_emplace(std::pair{color_label(space, values), std::string(space)});
-    if (inserted) {
-        entry->second.components = std::move(values);
+    std::pair key{color_label(space, values), std::string(space)};
+    auto entry = inventory.colors.find(key);
+    if (entry == inventory.colors.end()) {
+        if (inventory.colors.size() >= color_record_limit) {
+            inventory.limitations.insert(
+                "Process colors exceed the 100,000-color inspection limit.");
+            return nullptr;
+        }
+        entry = inventory.colors.emplace(std::move(key), ColorEntry{std::move(values), {}}).first;
     }
     entry->second.pages.insert(page);
     return &entry->second;
@@ -181,6 +186,12 @@ void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumb
     } else if (*family == "DeviceN") {
         auto colorants = resolve(value->getArrayItem(1));
         if (!colorants || !colorants->isArray()) {
+            return;
+        }
+        if (colorants->getArrayNItems() > devicen_colorant_limit) {
+            inventory.limitations.insert("Page " + std::to_string(page) +
+                                         " has a DeviceN color space with more than 32 "
+                                         "colorants; its inks are not listed.");
             return;
         }
         for (int index = 0; index < colorants->getArrayNItems(); ++index) {

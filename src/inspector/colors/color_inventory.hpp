@@ -9,6 +9,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,17 +18,33 @@
 
 namespace veltrine::inspector {
 
+// DeviceN spaces with more colorants than this are left out, their inks
+// unlisted and their paint unknown: real ones name a handful of inks, and
+// content can select one millions of times, each time reading every colorant.
+inline constexpr int devicen_colorant_limit = 32;
+
+// At most this many distinct process colours per document: content can set a
+// new one every dozen bytes, and each costs memory and report text.
+inline constexpr std::size_t color_record_limit = 100'000;
+
+// At most this many colour-space labels per document are taken from names
+// that content selects without a resource ("Device..."), which content can
+// invent by the million.
+inline constexpr std::size_t color_space_record_limit = 10'000;
+
 // v x 100 rounded half away from zero, saturating; NaN gives 0.
 std::int64_t whole_percent(double value);
 
 // Records a process colour set by "g", "rg" or "k" (space "Gray", "RGB" or
 // "CMYK") with its display label, such as "C 0% · M 0% · Y 0% · K 100%".
-// Answers the entry the page was added to, or null when nothing was recorded.
+// Answers the entry the page was added to, or null when nothing was recorded
+// (a new label past the colour limit adds a limitation instead).
 ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view space,
                       PageNumber page, Inventory& inventory);
 
 // Records a colour space selected by content or declared by an image: its
-// label, its spot inks and, for ICC-based spaces, its profile.
+// label, its spot inks and, for ICC-based spaces, its profile. A DeviceN
+// space past the colorant limit adds a limitation instead of its inks.
 void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
                    Inventory& inventory);
 

@@ -11,16 +11,21 @@ void ContentInterpreter::handle(OperatorCode code, const ContentOperation& opera
                                 const ScanContext& context) {
     switch (code) {
     case OperatorCode::save:
-        stack_.push_back(transform_);
+        stack_.save(transform_);
         break;
     case OperatorCode::restore:
-        if (stack_.empty()) {
+        switch (stack_.restore(transform_)) {
+        case Restored::state:
+            break;
+        case Restored::empty:
             transform_.reset();
             context.limitation(
                 " has an unmatched graphics-state restore; image resolution may be incomplete.");
-        } else {
-            transform_ = stack_.back();
-            stack_.pop_back();
+            break;
+        case Restored::lost:
+            transform_.reset();
+            context.limitation(lost_state_message);
+            break;
         }
         break;
     case OperatorCode::concat: {
@@ -84,7 +89,8 @@ void ContentInterpreter::set_color(const ContentOperation& operation, std::strin
         cached->second->pages.insert(context.page);
         return;
     }
-    if (ColorEntry* entry = add_color(operation.operands, space, context.page, context.inventory)) {
+    ColorEntry* entry = add_color(operation.operands, space, context.page, context.inventory);
+    if (entry != nullptr && colors_.size() < color_cache_limit) {
         colors_.emplace(use, entry);
     }
 }
@@ -97,7 +103,13 @@ void ContentInterpreter::select_space(const ContentOperation& operation,
     }
     std::string space_name = utf8_lossy(operand->text);
     if (space_name.size() >= 6 && space_name.starts_with("Device")) {
-        context.inventory.color_spaces.insert(std::move(space_name));
+        auto& spaces = context.inventory.color_spaces;
+        if (spaces.size() < color_space_record_limit || spaces.contains(space_name)) {
+            spaces.insert(std::move(space_name));
+        } else {
+            context.inventory.limitations.insert(
+                "Color space names exceed the 10,000-name inspection limit.");
+        }
         return;
     }
     if (auto space = resource(context.resources, "/ColorSpace", operand->text)) {
@@ -111,17 +123,20 @@ void ContentInterpreter::select_font(const ContentOperation& operation,
     if (operand == nullptr) {
         return;
     }
-    auto cached = fonts_.find(operand->text);
-    if (cached == fonts_.end()) {
-        PageSet* pages = nullptr;
+    PageSet* pages = nullptr;
+    if (const auto cached = fonts_.find(operand->text); cached != fonts_.end()) {
+        pages = cached->second;
+    } else {
         auto font = resource(context.resources, "/Font", operand->text);
         if (font && font->isDictionary()) {
             pages = &context.inventory.fonts[font_key(utf8_lossy(operand->text), *font)];
         }
-        cached = fonts_.emplace(std::string(operand->text), pages).first;
+        if (fonts_.size() < font_cache_limit) {
+            fonts_.emplace(std::string(operand->text), pages);
+        }
     }
-    if (cached->second != nullptr) {
-        cached->second->insert(context.page);
+    if (pages != nullptr) {
+        pages->insert(context.page);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "content/content_tokenizer.hpp"
 #include "content/operator_code.hpp"
+#include "content/save_stack.hpp"
 #include "content/scan_context.hpp"
 #include "content/transform.hpp"
 
@@ -41,14 +42,18 @@ private:
     };
 
     std::optional<Transform> transform_;
-    std::vector<std::optional<Transform>> stack_;
+    SaveStack<std::optional<Transform>> stack_;
     // Text selects the same few fonts over and over; the resource chain of a
     // content level does not change, so each font name is looked up once per
-    // level. Null marks a name that names no font.
+    // level. Null marks a name that names no font. Only the first
+    // font_cache_limit names are remembered.
+    static constexpr std::size_t font_cache_limit = 4096;
     std::unordered_map<std::string, PageSet*, TextHash, std::equal_to<>> fonts_;
 
     // The same few colours are set over and over; an exact repeat of space
-    // and values lands on the entry the first one made.
+    // and values lands on the entry the first one made. Only the first
+    // color_cache_limit distinct uses are remembered.
+    static constexpr std::size_t color_cache_limit = 65'536;
     struct ColorUse {
         std::string_view space;
         std::array<double, 4> values{};

@@ -10,6 +10,7 @@
 
 #include <veltrine/support/utf8.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace veltrine::inspector {
@@ -44,6 +45,33 @@ std::optional<Transform> combined(const std::optional<Transform>& current,
     return std::nullopt;
 }
 
+// Decodes a form's content within its own limit and what is left of the
+// page's form budget, and charges the budget; false, with the limitation
+// noted, when the form is not to be scanned.
+bool decode_form(const ScanContext& context, QPDFObjectHandle form_stream, bool notes,
+                 std::string& content) {
+    std::size_t& budget = context.form_budget;
+    const bool budget_binds = budget < page_content_budget;
+    const auto decoded = budget < form_minimum_charge
+                             ? std::unexpected(StreamDecodeFailure::limit_reached)
+                             : context.document.decode_stream(
+                                   form_stream, std::min(budget, page_content_budget), content);
+    if (decoded) {
+        budget -= std::min(budget, std::max(content.size(), form_minimum_charge));
+        return true;
+    }
+    if (budget_binds && decoded.error() == StreamDecodeFailure::limit_reached) {
+        budget = 0;
+        if (notes) {
+            context.limitation(" draws more form content than the inspection budget; results "
+                               "may be incomplete.");
+        }
+    } else if (notes) {
+        context.limitation(" has a form that could not be read; results may be incomplete.");
+    }
+    return false;
+}
+
 void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes passes) {
     QPDFObjectHandle form = form_stream.getDict();
     ResourceChain chain;
@@ -55,16 +83,13 @@ void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes
     const auto matrix = form_matrix(form);
 
     std::string content;
-    if (!context.document.decode_stream(form_stream, page_content_budget, content)) {
-        if (passes.interpreter != nullptr) {
-            context.limitation(" has a form that could not be read; results may be incomplete.");
-        }
+    if (!decode_form(context, form_stream, passes.interpreter != nullptr, content)) {
         return;
     }
-
-    const ScanContext inner{context.document,  chain,
-                            context.page,      context.depth + 1,
-                            context.user_unit, context.inventory};
+    const ScanContext inner{context.document,   chain,
+                            context.page,       context.depth + 1,
+                            context.user_unit,  context.inventory,
+                            context.form_budget};
     std::optional<ContentInterpreter> interpreter;
     std::optional<PaintedPathScanner> painter;
     if (passes.interpreter != nullptr) {
@@ -146,7 +171,8 @@ void scan_level(const ScanContext& context, std::string_view content, Passes pas
 void scan_content(const PdfDocument& document, std::string_view content,
                   const ResourceChain& resources, PageNumber page, unsigned depth,
                   std::optional<Transform> transform, double user_unit, Inventory& inventory) {
-    const ScanContext context{document, resources, page, depth, user_unit, inventory};
+    std::size_t form_budget = form_content_budget;
+    const ScanContext context{document, resources, page, depth, user_unit, inventory, form_budget};
     ContentInterpreter interpreter(transform);
     scan_level(context, content, Passes{&interpreter, nullptr});
 }
@@ -154,7 +180,8 @@ void scan_content(const PdfDocument& document, std::string_view content,
 void scan_painted_paths(const PdfDocument& document, std::string_view content,
                         const ResourceChain& resources, PageNumber page, unsigned depth,
                         GraphicsState state, double user_unit, Inventory& inventory) {
-    const ScanContext context{document, resources, page, depth, user_unit, inventory};
+    std::size_t form_budget = form_content_budget;
+    const ScanContext context{document, resources, page, depth, user_unit, inventory, form_budget};
     PaintedPathScanner painter(std::move(state));
     scan_level(context, content, Passes{nullptr, &painter});
 }
@@ -162,7 +189,8 @@ void scan_painted_paths(const PdfDocument& document, std::string_view content,
 void scan_page_content(const PdfDocument& document, std::string_view content,
                        const ResourceChain& resources, PageNumber page, double user_unit,
                        Inventory& inventory) {
-    const ScanContext context{document, resources, page, 0, user_unit, inventory};
+    std::size_t form_budget = form_content_budget;
+    const ScanContext context{document, resources, page, 0, user_unit, inventory, form_budget};
     ContentInterpreter interpreter(Transform::identity());
     PaintedPathScanner painter(GraphicsState{});
     scan_level(context, content, Passes{&interpreter, &painter});

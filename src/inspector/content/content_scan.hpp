@@ -9,6 +9,7 @@
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,12 @@ namespace veltrine::inspector {
 // Content of this depth or deeper is not scanned: at most nine levels of
 // nested forms are followed below the page.
 inline constexpr unsigned content_depth_limit = 10;
+
+// Decoded form content scanned per page and pass, each form drawn counting at
+// least form_minimum_charge bytes. The depth limit alone does not bound the
+// work: a form drawn n times by a form drawn n times ... costs n^9 scans.
+inline constexpr std::size_t form_content_budget = 268'435'456;
+inline constexpr std::size_t form_minimum_charge = 1024;
 
 // The interpreter pass alone.
 void scan_content(const PdfDocument& document, std::string_view content,

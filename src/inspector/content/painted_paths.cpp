@@ -1,5 +1,6 @@
 #include "content/painted_paths.hpp"
 
+#include "colors/color_inventory.hpp"
 #include "pdf/pdf_values.hpp"
 
 #include <algorithm>
@@ -135,7 +136,8 @@ PaintSelection paint_selection(QPDFObjectHandle space) {
     const auto family = name(value->getArrayItem(0));
     if (family == "DeviceN") {
         auto colorants = resolve(value->getArrayItem(1));
-        if (!colorants || !colorants->isArray()) {
+        if (!colorants || !colorants->isArray() ||
+            colorants->getArrayNItems() > devicen_colorant_limit) {
             return UnknownPaint{};
         }
         SpotPaint spot;
@@ -221,12 +223,15 @@ void PaintedPathScanner::handle(OperatorCode code, const ContentOperation& opera
     const auto operands = operation.operands;
     switch (code) {
     case OperatorCode::save:
-        stack_.push_back(state_);
+        stack_.save(state_);
         break;
     case OperatorCode::restore:
-        if (!stack_.empty()) {
-            state_ = std::move(stack_.back());
-            stack_.pop_back();
+        if (stack_.restore(state_) == Restored::lost) {
+            // Where the content now paints, and with what, is not known.
+            state_.transform.reset();
+            state_.fill = UnknownPaint{};
+            state_.stroke = UnknownPaint{};
+            context.limitation(lost_state_message);
         }
         break;
     case OperatorCode::concat: {

@@ -4,6 +4,7 @@
 
 #include "content/content_tokenizer.hpp"
 #include "content/operator_code.hpp"
+#include "content/save_stack.hpp"
 #include "content/scan_context.hpp"
 #include "content/transform.hpp"
 
@@ -93,7 +94,7 @@ private:
     void paint(const ScanContext& context, bool strokes, bool fills);
 
     GraphicsState state_;
-    std::vector<GraphicsState> stack_;
+    SaveStack<GraphicsState> stack_;
     PathBounds bounds_;
 };
 

@@ -5,6 +5,7 @@
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ struct ScanContext {
     unsigned depth; // 0 for a page, one more for each form entered
     double user_unit;
     Inventory& inventory;
+    // Form content the page may still scan, in bytes (content_scan.hpp).
+    std::size_t& form_budget;
 
     // Adds "Page N" followed by `rest` to the limitation messages.
     void limitation(std::string_view rest) const {

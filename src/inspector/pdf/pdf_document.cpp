@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.hpp"
 
+#include "pdf/page_tree_shape.hpp"
 #include "pdf/pdf_values.hpp"
 #include "pdf/pread_input_source.hpp"
 
@@ -90,6 +91,9 @@ std::expected<PdfDocument, std::string> PdfDocument::load(const std::string& pat
     try {
         document.qpdf_->setSuppressWarnings(true);
         document.qpdf_->processInputSource(*source);
+        if (auto shape = check_page_tree_shape(*document.qpdf_); !shape) {
+            return std::unexpected(shape.error());
+        }
         const auto& pages = document.qpdf_->getAllPages();
         document.page_ids_.reserve(pages.size());
         for (const auto& page : pages) {

@@ -1,0 +1,64 @@
+// The command table's argument decoding: a command name, a line feed, then
+// the JSON arguments, dispatched against a registry that grants nothing and
+// dialogs that are always cancelled.
+#include "fuzz_support.hpp"
+
+#include <veltrine/commands/command_table.hpp>
+#include <veltrine/support/utf8.hpp>
+
+#include <future>
+
+namespace {
+
+using namespace veltrine::commands;
+
+class CancelledDialogs final : public Dialogs {
+public:
+    std::optional<std::vector<DialogEntry>> open_files(const FileFilter&) override {
+        return std::nullopt;
+    }
+    std::optional<DialogEntry> pick_folder() override { return std::nullopt; }
+    std::optional<DialogEntry> save_file(const FileFilter&, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+struct Table {
+    veltrine::file_access::FileAccess access;
+    CancelledDialogs dialogs;
+    BlockingPool pool{2};
+    CommandTable table{access, dialogs, pool};
+};
+
+} // namespace
+
+// libFuzzer calls this entry point by its fixed name.
+// NOLINTNEXTLINE(readability-identifier-naming)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using veltrine::fuzz::require;
+    static Table commands;
+    const auto input = veltrine::fuzz::bytes_of(data, size);
+    const std::size_t line_end = input.find('\n');
+    const auto name = input.substr(0, line_end);
+    const auto arguments =
+        line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
+
+    std::promise<Reply> promise;
+    auto future = promise.get_future();
+    const bool known = commands.table.dispatch(
+        name, arguments, [&promise](Reply reply) { promise.set_value(std::move(reply)); });
+    require(known == CommandTable::is_command(name), "dispatch knows the command names");
+    if (!known) {
+        return 0;
+    }
+    const Reply reply = future.get();
+    if (reply.kind == Reply::Kind::error) {
+        require(!reply.body.empty(), "an error has a text");
+        require(veltrine::is_valid_utf8(reply.body), "error texts are UTF-8");
+    } else {
+        require(reply.kind == Reply::Kind::json, "nothing granted, no bytes served");
+        require(veltrine::is_valid_utf8(reply.body), "JSON replies are UTF-8");
+    }
+    return 0;
+}

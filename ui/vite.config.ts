@@ -18,6 +18,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
     sourcemap: false,
+    // pdf.js's display layer makes the one bundle larger than the default limit.
+    chunkSizeWarningLimit: 1024,
     rollupOptions: {
       onwarn(warning, warn) {
         // lucide-react marks its modules "use client"; meaningless in a bundle.

@@ -1,0 +1,85 @@
+// One page of the "Pages" list: drawn small, once, when it first comes near view.
+import { useEffect, useRef, useState } from "react";
+import type { PDFDocumentProxy, RenderTask } from "./pdfjs";
+
+export const thumbnailScale = 0.22;
+/** How close to the visible part of the list a thumbnail must come to be drawn. */
+export const thumbnailMarginPx = 120;
+
+export function Thumbnail({
+  pdf,
+  pageNumber,
+  selected,
+  listRef,
+  onSelect,
+}: {
+  pdf: PDFDocumentProxy | null;
+  pageNumber: number;
+  selected: boolean;
+  listRef: React.RefObject<HTMLElement | null>;
+  onSelect: () => void;
+}) {
+  const rowRef = useRef<HTMLButtonElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const [visible, setVisible] = useState(false);
+
+  useEffect(() => {
+    const row = rowRef.current;
+    if (visible || !row) return;
+    if (typeof IntersectionObserver === "undefined") {
+      setVisible(true);
+      return;
+    }
+    const observer = new IntersectionObserver(
+      (entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) {
+          setVisible(true);
+          observer.disconnect();
+        }
+      },
+      { root: listRef.current, rootMargin: `${thumbnailMarginPx}px` },
+    );
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [visible, listRef]);
+
+  useEffect(() => {
+    if (!visible || !pdf) return;
+    let current = true;
+    let task: RenderTask | null = null;
+    pdf.getPage(pageNumber).then(
+      (page) => {
+        const canvas = canvasRef.current;
+        if (!current || !canvas) return;
+        const viewport = page.getViewport({ scale: thumbnailScale });
+        canvas.width = Math.ceil(viewport.width);
+        canvas.height = Math.ceil(viewport.height);
+        task = page.render({ canvas, viewport });
+        task.promise.catch(() => {
+          // A thumbnail that cannot be drawn stays blank.
+        });
+      },
+      () => {},
+    );
+    return () => {
+      current = false;
+      task?.cancel();
+    };
+  }, [visible, pdf, pageNumber]);
+
+  return (
+    <button
+      ref={rowRef}
+      type="button"
+      className={selected ? "page-row selected" : "page-row"}
+      aria-label={`Page ${pageNumber}`}
+      aria-current={selected ? "page" : undefined}
+      onClick={onSelect}
+    >
+      <span className="thumbnail">
+        <canvas ref={canvasRef} width={0} height={0} />
+      </span>
+      <span className="page-row-label">Page {pageNumber}</span>
+    </button>
+  );
+}

@@ -1,0 +1,54 @@
+// Drawing the loaded page into the visible canvas: after 90 ms of calm, into an
+// off-screen canvas at a capped pixel ratio, then copied in at once. Until
+// then the canvas keeps its previous picture, stretched by its CSS size.
+import { type RefObject, useEffect } from "react";
+import type { PageViewport, RenderTask } from "./pdfjs";
+import { renderRatio, renderSize } from "./renderRatio";
+import type { LoadedPage } from "./usePageLoad";
+
+export const renderCalmMs = 90;
+
+/** Performance marks the page leaves for each page render started and each one drawn. */
+export const renderStartedMark = "veltrine:page-render";
+export const renderDrawnMark = "veltrine:page-drawn";
+
+export function usePageRender(
+  canvasRef: RefObject<HTMLCanvasElement | null>,
+  loaded: LoadedPage | null,
+  viewport: PageViewport | null,
+): void {
+  useEffect(() => {
+    if (!loaded || !viewport) return;
+    let current = true;
+    let task: RenderTask | null = null;
+    const timer = window.setTimeout(() => {
+      const visible = canvasRef.current;
+      if (!visible) return;
+      const ratio = renderRatio(window.devicePixelRatio, viewport.width, viewport.height);
+      const size = renderSize(viewport.width, viewport.height, ratio);
+      const offscreen = document.createElement("canvas");
+      offscreen.width = size.width;
+      offscreen.height = size.height;
+      performance.mark(renderStartedMark, { detail: { page: loaded.pageNumber } });
+      task = loaded.page.render({ canvas: offscreen, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
+      task.promise.then(
+        () => {
+          if (!current || canvasRef.current !== visible) return;
+          visible.width = offscreen.width;
+          visible.height = offscreen.height;
+          visible.getContext("2d")?.drawImage(offscreen, 0, 0);
+          visible.dataset.drawn = "true";
+          performance.mark(renderDrawnMark, { detail: { page: loaded.pageNumber } });
+        },
+        () => {
+          // Cancelled or failed: the previous picture stays.
+        },
+      );
+    }, renderCalmMs);
+    return () => {
+      current = false;
+      window.clearTimeout(timer);
+      task?.cancel();
+    };
+  }, [canvasRef, loaded, viewport]);
+}

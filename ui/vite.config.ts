@@ -1,7 +1,7 @@
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
-import { pdfjsAssets } from "./build-tools/pdfjsAssets";
+import { pdfjsAssets } from "./build-tools/pdfjsAssets.ts";
 
 const uiDir = dirname(fileURLToPath(import.meta.url));
 

@@ -99,6 +99,7 @@ export function PageView() {
               key={loaded?.serial ?? "waiting"}
               ref={canvasRef}
               className="pdf-canvas"
+              data-page={loaded?.pageNumber}
               title="Click to inspect colour"
               style={{ width: sheetSize.width, height: sheetSize.height }}
               onClick={onCanvasClick}

@@ -51,7 +51,7 @@ export function PageView() {
     return loaded.page.getViewport({ scale: viewScale(fit, zoom) });
   }, [loaded, surface.width, surface.height, zoom]);
 
-  usePageRender(canvasRef, loaded, viewport);
+  usePageRender(canvasRef, pdf, loaded, viewport);
 
   const sheetSize = useMemo(() => {
     if (viewport) return { width: viewport.width, height: viewport.height };

@@ -1,6 +1,8 @@
-// One page of the "Pages" list: drawn small, once, when it first comes near view.
+// One page of the "Pages" list: drawn small, once, when it first comes near
+// view (after the page view's own page, one thumbnail at a time).
 import { useEffect, useRef, useState } from "react";
 import type { PDFDocumentProxy, RenderTask } from "./pdfjs";
+import { queueThumbnail } from "./thumbnailQueue";
 
 export const thumbnailScale = 0.22;
 /** How close to the visible part of the list a thumbnail must come to be drawn. */
@@ -47,22 +49,20 @@ export function Thumbnail({
     if (!visible || !pdf) return;
     let current = true;
     let task: RenderTask | null = null;
-    pdf.getPage(pageNumber).then(
-      (page) => {
-        const canvas = canvasRef.current;
-        if (!current || !canvas) return;
-        const viewport = page.getViewport({ scale: thumbnailScale });
-        canvas.width = Math.ceil(viewport.width);
-        canvas.height = Math.ceil(viewport.height);
-        task = page.render({ canvas, viewport });
-        task.promise.catch(() => {
-          // A thumbnail that cannot be drawn stays blank.
-        });
-      },
-      () => {},
-    );
+    const unqueue = queueThumbnail(async () => {
+      const page = await pdf.getPage(pageNumber);
+      const canvas = canvasRef.current;
+      if (!current || !canvas) return;
+      const viewport = page.getViewport({ scale: thumbnailScale });
+      canvas.width = Math.ceil(viewport.width);
+      canvas.height = Math.ceil(viewport.height);
+      task = page.render({ canvas, viewport });
+      // A thumbnail that cannot be drawn stays blank.
+      await task.promise;
+    });
     return () => {
       current = false;
+      unqueue();
       task?.cancel();
     };
   }, [visible, pdf, pageNumber]);

@@ -18,6 +18,11 @@ function sharedWorker(): PDFWorker {
   return worker;
 }
 
+/** Starts the worker now, so its script is loaded and parsed before the first file is opened. */
+export function startPdfWorker(): void {
+  sharedWorker();
+}
+
 function assetFolder(name: string): string {
   return new URL(`/assets/pdfjs/${name}/`, document.baseURI).href;
 }

@@ -2,8 +2,9 @@
 // off-screen canvas at a capped pixel ratio, then copied in at once. Until
 // then the canvas keeps its previous picture, stretched by its CSS size.
 import { type RefObject, useEffect } from "react";
-import type { PageViewport, RenderTask } from "./pdfjs";
+import type { PDFDocumentProxy, PageViewport, RenderTask } from "./pdfjs";
 import { renderRatio, renderSize } from "./renderRatio";
+import { holdThumbnails } from "./thumbnailQueue";
 import type { LoadedPage } from "./usePageLoad";
 
 export const renderCalmMs = 90;
@@ -14,16 +15,21 @@ export const renderDrawnMark = "veltrine:page-drawn";
 
 export function usePageRender(
   canvasRef: RefObject<HTMLCanvasElement | null>,
+  pdf: PDFDocumentProxy | null,
   loaded: LoadedPage | null,
   viewport: PageViewport | null,
 ): void {
   useEffect(() => {
-    if (!loaded || !viewport) return;
+    if (!pdf) return;
+    // From the moment there is a document until its page is drawn, the
+    // thumbnails wait.
+    const release = holdThumbnails();
+    if (!loaded || !viewport) return release;
     let current = true;
     let task: RenderTask | null = null;
     const timer = window.setTimeout(() => {
       const visible = canvasRef.current;
-      if (!visible) return;
+      if (!visible) return release();
       const ratio = renderRatio(window.devicePixelRatio, viewport.width, viewport.height);
       const size = renderSize(viewport.width, viewport.height, ratio);
       const offscreen = document.createElement("canvas");
@@ -39,16 +45,19 @@ export function usePageRender(
           visible.getContext("2d")?.drawImage(offscreen, 0, 0);
           visible.dataset.drawn = "true";
           performance.mark(renderDrawnMark, { detail: { page: loaded.pageNumber } });
+          release();
         },
         () => {
           // Cancelled or failed: the previous picture stays.
+          release();
         },
       );
     }, renderCalmMs);
     return () => {
+      release();
       current = false;
       window.clearTimeout(timer);
       task?.cancel();
     };
-  }, [canvasRef, loaded, viewport]);
+  }, [canvasRef, pdf, loaded, viewport]);
 }

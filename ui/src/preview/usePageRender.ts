@@ -36,21 +36,26 @@ export function usePageRender(
       offscreen.width = size.width;
       offscreen.height = size.height;
       performance.mark(renderStartedMark, { detail: { page: loaded.pageNumber } });
+      // A large off-screen bitmap is let go as soon as it has served.
+      const discard = () => {
+        offscreen.width = 0;
+        offscreen.height = 0;
+        release();
+      };
       task = loaded.page.render({ canvas: offscreen, viewport, transform: [ratio, 0, 0, ratio, 0, 0] });
       task.promise.then(
         () => {
-          if (!current || canvasRef.current !== visible) return;
-          visible.width = offscreen.width;
-          visible.height = offscreen.height;
-          visible.getContext("2d")?.drawImage(offscreen, 0, 0);
-          visible.dataset.drawn = "true";
-          performance.mark(renderDrawnMark, { detail: { page: loaded.pageNumber } });
-          release();
+          if (current && canvasRef.current === visible) {
+            visible.width = offscreen.width;
+            visible.height = offscreen.height;
+            visible.getContext("2d")?.drawImage(offscreen, 0, 0);
+            visible.dataset.drawn = "true";
+            performance.mark(renderDrawnMark, { detail: { page: loaded.pageNumber } });
+          }
+          discard();
         },
-        () => {
-          // Cancelled or failed: the previous picture stays.
-          release();
-        },
+        // Cancelled or failed: the previous picture stays.
+        discard,
       );
     }, renderCalmMs);
     return () => {

@@ -47,12 +47,11 @@ export function Thumbnail({
 
   useEffect(() => {
     if (!visible || !pdf) return;
-    let current = true;
     let task: RenderTask | null = null;
-    const unqueue = queueThumbnail(async () => {
+    const cancel = queueThumbnail(async (signal) => {
       const page = await pdf.getPage(pageNumber);
       const canvas = canvasRef.current;
-      if (!current || !canvas) return;
+      if (signal.aborted || !canvas) return;
       const viewport = page.getViewport({ scale: thumbnailScale });
       canvas.width = Math.ceil(viewport.width);
       canvas.height = Math.ceil(viewport.height);
@@ -61,8 +60,7 @@ export function Thumbnail({
       await task.promise;
     });
     return () => {
-      current = false;
-      unqueue();
+      cancel();
       task?.cancel();
     };
   }, [visible, pdf, pageNumber]);

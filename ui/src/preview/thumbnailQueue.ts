@@ -2,22 +2,30 @@
 // loading or drawing its own page: the page the user looks at comes first,
 // both for the worker's time and for the bytes read from the file.
 
-type Job = () => Promise<void>;
+type Job = (signal: AbortSignal) => Promise<void>;
 
 /** The page view holds off thumbnails at most this long, so a page that never draws cannot starve them. */
 export const pageViewHoldLimitMs = 3000;
 
+interface Entry {
+  job: Job;
+  controller: AbortController;
+}
+
 let holds = 0;
 let running = false;
-const waiting: { job: Job }[] = [];
+const waiting: Entry[] = [];
 
 function pump(): void {
   if (running || holds > 0) return;
   const next = waiting.shift();
   if (!next) return;
   running = true;
-  next
-    .job()
+  const { signal } = next.controller;
+  // A cancelled job frees the queue at once, even if pdf.js never answers
+  // for a document that has been released meanwhile.
+  const cancelled = new Promise<void>((resolve) => signal.addEventListener("abort", () => resolve(), { once: true }));
+  Promise.race([next.job(signal), cancelled])
     .catch(() => {})
     .finally(() => {
       running = false;
@@ -25,14 +33,15 @@ function pump(): void {
     });
 }
 
-/** Queues a thumbnail's drawing; the returned function takes it out again if it has not started. */
+/** Queues a thumbnail's drawing; the returned function cancels it, waiting or running. */
 export function queueThumbnail(job: Job): () => void {
-  const entry = { job };
+  const entry = { job, controller: new AbortController() };
   waiting.push(entry);
   pump();
   return () => {
     const index = waiting.indexOf(entry);
     if (index >= 0) waiting.splice(index, 1);
+    entry.controller.abort();
   };
 }
 

@@ -138,19 +138,20 @@ describe("the page preview", { concurrency: false }, () => {
     await open([fixture], "1 PDF inspected.");
     await drawn(1);
     const fitted = await sheetBox();
+    const surface = await page.locator(".pdf-surface").boundingBox();
+    const centre = { x: surface.x + surface.width / 2, y: surface.y + surface.height / 2 };
     await page.getByRole("button", { name: "Zoom in" }).click();
     assert.equal(await zoomText(), "115%");
-    for (let step = 0; step < 30; step += 1) await page.getByRole("button", { name: "Zoom in" }).click();
+    // Three steps of × e^0.8 would pass 500%: the zoom stops there, and so does "Zoom in".
+    for (let step = 0; step < 3; step += 1) await controlWheel(centre.x, centre.y, -80);
     assert.equal(await zoomText(), "500%");
     await page.getByRole("button", { name: "Zoom in" }).click();
     assert.equal(await zoomText(), "500%");
     await page.getByRole("button", { name: "Fit page" }).click();
     assert.equal(await zoomText(), "100%");
-    await drawn(1);
-    assert.deepEqual(await sheetBox(), fitted);
+    const refitted = await sheetBox();
+    assert.deepEqual(refitted, fitted, `fitted ${JSON.stringify(fitted)}, after fit ${JSON.stringify(refitted)}`);
 
-    const surface = await page.locator(".pdf-surface").boundingBox();
-    const centre = { x: surface.x + surface.width / 2, y: surface.y + surface.height / 2 };
     // Zoom to 50% with one wheel step, then one button step down reaches the floor.
     await controlWheel(centre.x, centre.y, 100 * Math.log(2));
     assert.equal(await zoomText(), "50%");
@@ -164,7 +165,7 @@ describe("the page preview", { concurrency: false }, () => {
     await controlWheel(centre.x, centre.y, 500);
     assert.equal(await zoomText(), `${Math.round(100 * Math.exp(-0.8))}%`);
     const shrunk = await sheetBox();
-    assert.ok(Math.abs(shrunk.height / fitted.height - Math.exp(-0.8)) < 0.01);
+    assert.ok(Math.abs(shrunk.height / fitted.height - Math.exp(-0.8)) < 0.01, `${shrunk.height} of ${fitted.height}`);
     await page.getByRole("button", { name: "Fit page" }).click();
   });
 

@@ -183,11 +183,24 @@ describe("the page preview", { concurrency: false }, () => {
     await page.getByRole("button", { name: "Fit page" }).click();
   });
 
-  it("ignores Control-wheel right after a pinch gesture ended", async () => {
+  it("zooms with pinch gestures, and ignores Control-wheel right after one ended", async () => {
     const surface = await page.locator(".pdf-surface").boundingBox();
     const centre = { x: surface.x + surface.width / 2, y: surface.y + surface.height / 2 };
-    const gesture = (name) =>
-      page.evaluate((name) => document.querySelector(".pdf-surface").dispatchEvent(new Event(name, { cancelable: true })), name);
+    // WebKit's gesture events, as the web view sends them for a trackpad pinch.
+    const gesture = (name, fields = {}) =>
+      page.evaluate(
+        ([name, fields]) =>
+          document
+            .querySelector(".pdf-surface")
+            .dispatchEvent(Object.assign(new Event(name, { cancelable: true }), fields)),
+        [name, fields],
+      );
+    await gesture("gesturestart");
+    await gesture("gesturechange", { scale: 1.5, clientX: centre.x, clientY: centre.y });
+    assert.equal(await zoomText(), "150%");
+    await gesture("gesturechange", { scale: 0.8, clientX: centre.x, clientY: centre.y });
+    assert.equal(await zoomText(), "80%");
+    await page.getByRole("button", { name: "Fit page" }).click();
     await gesture("gesturestart");
     await gesture("gestureend");
     await controlWheel(centre.x, centre.y, 40);

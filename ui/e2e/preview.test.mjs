@@ -2,7 +2,7 @@
 // drawn from byte ranges, paging, zoom, guides, highlights and the
 // click-to-inspect popover. Screenshots go to build/artifacts/ui/.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -339,6 +339,22 @@ describe("the page preview", { concurrency: false }, () => {
     await page.getByRole("button", { name: "Previous page" }).click();
     await drawn(image.page);
     assert.equal(await page.locator(".highlight-box").count(), 1);
+  });
+
+  it("tells in the status bar why a file cannot be previewed", async () => {
+    const emptied = join(work, "emptied later.pdf");
+    copyFileSync(fixture, emptied);
+    await open([emptied], "1 PDF inspected.");
+    await drawn(1);
+    await documentRow("imagemagick-images").click();
+    writeFileSync(emptied, "");
+    await documentRow("emptied later").click();
+    await page
+      .locator(".status-message", { hasText: "Preview: This PDF has an unsupported file length." })
+      .waitFor({ timeout: 10000 });
+    // The view waits with a blank sheet; nothing of another document is shown.
+    assert.equal(await page.locator("canvas.pdf-canvas[data-drawn]").count(), 0);
+    await screenshot(page, "17-preview-error");
   });
 });
 

@@ -76,6 +76,25 @@ describe("the preview document follows the selection", () => {
     expect(page.store.get().statusMessage).toBeNull();
   });
 
+  it("opens the file again when it is opened again, as its bytes may have changed", async () => {
+    const page = createPage(async () => null);
+    const core = scriptedOpen();
+    followSelectionForPreview(page.store, core.open);
+    const entry = (status: "queued" | "inspecting" | "ready") => ({ path: "/a.pdf", report: null, status });
+    page.store.set({ documents: [entry("queued")], selectedPath: "/a.pdf" });
+    page.store.set({ documents: [entry("inspecting")] });
+    page.store.set({ documents: [entry("ready")] });
+    core.opens[0].resolve(core.documentFor("first"));
+    await flush();
+    expect(core.opens.length).toBe(1);
+
+    page.store.set({ documents: [entry("queued")] });
+    expect(page.store.get().pdf).toBeNull();
+    expect(core.opens.map((open) => open.path)).toEqual(["/a.pdf", "/a.pdf"]);
+    await flush();
+    expect(core.released).toEqual(["first"]);
+  });
+
   it("does not reopen the document when something else changes", async () => {
     const page = createPage(async () => null);
     const core = scriptedOpen();

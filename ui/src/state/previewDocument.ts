@@ -1,7 +1,8 @@
 // The preview document follows the selection: whenever `selectedPath` changes,
-// `pdf` is dropped at once and the newly selected file is opened for drawing.
+// or the selected file is opened again, `pdf` is dropped at once and the file
+// is opened for drawing.
 import { errorText } from "../bridge";
-import type { PageState } from "./pageState";
+import { type PageState, selectedEntry } from "./pageState";
 import type { Store } from "./store";
 
 type PreviewDocument = NonNullable<PageState["pdf"]>;
@@ -50,9 +51,18 @@ export function followSelectionForPreview(store: Store<PageState>, open: OpenPre
     );
   }
 
+  // Opening a file again queues its entry anew: its bytes may have changed on
+  // disk, so the preview is opened again as well.
+  let status = selectedEntry(store.get())?.status ?? null;
   const unsubscribe = store.subscribe(() => {
-    const next = store.get().selectedPath;
-    if (next !== path) follow(next);
+    const state = store.get();
+    const previous = status;
+    status = selectedEntry(state)?.status ?? null;
+    if (state.selectedPath !== path) {
+      follow(state.selectedPath);
+    } else if (path !== null && status === "queued" && previous !== "queued") {
+      follow(path);
+    }
   });
   follow(store.get().selectedPath);
 

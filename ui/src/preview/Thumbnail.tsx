@@ -1,6 +1,6 @@
 // One page of the "Pages" list: drawn small, once, when it first comes near
 // view (after the page view's own page, one thumbnail at a time).
-import { useEffect, useRef, useState } from "react";
+import { type RefObject, useEffect, useRef, useState } from "react";
 import type { PDFDocumentProxy, RenderTask } from "./pdfjs";
 import { queueThumbnail } from "./thumbnailQueue";
 
@@ -18,7 +18,7 @@ export function Thumbnail({
   pdf: PDFDocumentProxy | null;
   pageNumber: number;
   selected: boolean;
-  listRef: React.RefObject<HTMLElement | null>;
+  listRef: RefObject<HTMLElement | null>;
   onSelect: () => void;
 }) {
   const rowRef = useRef<HTMLButtonElement>(null);

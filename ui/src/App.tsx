@@ -1,5 +1,6 @@
 import { DocumentsSection } from "./components/DocumentsSection";
 import { RenameSheet } from "./components/RenameSheet";
+import { PagesSection } from "./preview/PagesSection";
 import { StatusBar } from "./components/StatusBar";
 import { Toolbar } from "./components/Toolbar";
 import { UpdateSheet } from "./components/UpdateSheet";
@@ -25,6 +26,7 @@ function Window() {
       <div className={inspectorVisible ? "main-grid" : "main-grid inspector-hidden"}>
         <aside className="sidebar" aria-label="Documents and pages">
           <DocumentsSection />
+          <PagesSection />
         </aside>
         <Viewer />
         {inspectorVisible && <Inspector />}

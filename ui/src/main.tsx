@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { invoke } from "./bridge";
 import { createPage } from "./page";
+import { startPdfWorker } from "./preview/pdfjs";
 import "./styles.css";
 
 const page = createPage(invoke);
@@ -11,3 +12,5 @@ createRoot(document.getElementById("root")!).render(
     <App page={page} />
   </StrictMode>,
 );
+
+startPdfWorker();

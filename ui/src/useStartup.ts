@@ -4,6 +4,8 @@ import { useEffect } from "react";
 import { listen } from "./bridge";
 import { isFieldTarget, keyCommand } from "./keyboard";
 import type { Page } from "./page";
+import { openPdfDocument } from "./preview/openPdfDocument";
+import { followSelectionForPreview } from "./state/previewDocument";
 
 export function useStartup(page: Page): void {
   useEffect(() => {
@@ -64,8 +66,11 @@ export function useStartup(page: Page): void {
     }
     window.addEventListener("keydown", onKeyDown);
 
+    const stopPreview = followSelectionForPreview(store, (path, signal) => openPdfDocument(path, invoke, signal));
+
     return () => {
       live = false;
+      stopPreview();
       for (const stop of unlisten) stop();
       window.removeEventListener("keydown", onKeyDown);
     };

@@ -1,4 +1,5 @@
 // The page's state: everything the window shows, created empty at page load.
+import type { PDFDocumentProxy } from "pdfjs-dist";
 import type { DocumentInspection, PageInfo, PdfBox } from "../report";
 
 export type DocumentStatus = "queued" | "inspecting" | "ready" | "error";
@@ -35,6 +36,8 @@ export interface AvailableUpdate {
 export interface PageState {
   documents: DocumentEntry[];
   selectedPath: string | null;
+  /** The selected file opened for drawing, or null while it opens, after a failure or without a selection. */
+  pdf: PDFDocumentProxy | null;
   pageNumber: number;
   zoom: number;
   inspectorVisible: boolean;
@@ -60,6 +63,7 @@ export function initialPageState(): PageState {
   return {
     documents: [],
     selectedPath: null,
+    pdf: null,
     pageNumber: 1,
     zoom: 1,
     inspectorVisible: true,

@@ -1,0 +1,121 @@
+// The current page, fitted to the viewer and zoomable, with the guides, the
+// highlights and the click-to-inspect popover over it.
+import { type MouseEvent, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { usePage, usePageState } from "../page";
+import type { PageInfo } from "../report";
+import { currentPageRecord, selectedReport } from "../state/pageState";
+import { ElementPopover, type PopoverState } from "./ElementPopover";
+import { GuidesOverlay } from "./GuidesOverlay";
+import { HighlightsOverlay } from "./HighlightsOverlay";
+import { inspectAt } from "./inspectAt";
+import { useElementSize } from "./useElementSize";
+import { usePageLoad } from "./usePageLoad";
+import { usePageRender } from "./usePageRender";
+import { useZoom } from "./useZoom";
+import { fitScale, viewScale, zoomStep } from "./zoom";
+import { ZoomControl } from "./ZoomControl";
+import "./preview.css";
+
+const initialSurface = { width: 800, height: 650 };
+const minSheet = { width: 80, height: 100 };
+
+/** Page size at scale 1 as the report gives it, for the sheet while the page loads. */
+function reportPageSize(page: PageInfo | null): { width: number; height: number } {
+  if (!page) return { width: 612, height: 792 };
+  const width = Math.abs(page.crop_box.width) || 612;
+  const height = Math.abs(page.crop_box.height) || 792;
+  return page.rotation % 180 === 0 ? { width, height } : { width: height, height: width };
+}
+
+export function PageView() {
+  const { store } = usePage();
+  const pdf = usePageState((state) => state.pdf);
+  const pageNumber = usePageState((state) => state.pageNumber);
+  const selectedPath = usePageState((state) => state.selectedPath);
+  const zoom = usePageState((state) => state.zoom);
+  const showBoxes = usePageState((state) => state.showBoxes);
+  const highlights = usePageState((state) => state.highlights);
+  const report = usePageState(selectedReport);
+  const pageRecord = usePageState(currentPageRecord);
+
+  const surfaceRef = useRef<HTMLDivElement>(null);
+  const sheetRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const surface = useElementSize(surfaceRef, initialSurface);
+  const loaded = usePageLoad(pdf, pageNumber);
+
+  const viewport = useMemo(() => {
+    if (!loaded) return null;
+    const natural = loaded.page.getViewport({ scale: 1 });
+    const fit = fitScale(natural.width, natural.height, surface.width, surface.height);
+    return loaded.page.getViewport({ scale: viewScale(fit, zoom) });
+  }, [loaded, surface.width, surface.height, zoom]);
+
+  usePageRender(canvasRef, pdf, loaded, viewport);
+
+  const sheetSize = useMemo(() => {
+    if (viewport) return { width: viewport.width, height: viewport.height };
+    const natural = reportPageSize(pageRecord);
+    const scale = viewScale(fitScale(natural.width, natural.height, surface.width, surface.height), zoom);
+    return { width: natural.width * scale, height: natural.height * scale };
+  }, [viewport, pageRecord, surface.width, surface.height, zoom]);
+
+  const setZoom = useZoom(store, surfaceRef, sheetRef, zoom, sheetSize);
+
+  const [popover, setPopover] = useState<PopoverState | null>(null);
+  const closePopover = useCallback(() => setPopover(null), []);
+  useEffect(closePopover, [pageNumber, selectedPath, zoom, closePopover]);
+  useEffect(() => {
+    if (!popover) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === "Escape") closePopover();
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [popover, closePopover]);
+
+  function onCanvasClick(event: MouseEvent<HTMLCanvasElement>) {
+    if (!viewport || !report) return;
+    setPopover(
+      inspectAt({ canvas: event.currentTarget, clientX: event.clientX, clientY: event.clientY }, report, pageNumber, viewport),
+    );
+  }
+
+  return (
+    <div className="pdf-viewer" data-page-number={pageNumber}>
+      <div className="pdf-surface" ref={surfaceRef} onScroll={closePopover}>
+        <div className="pdf-stage">
+          <div
+            className="pdf-sheet"
+            ref={sheetRef}
+            style={{
+              width: Math.max(minSheet.width, sheetSize.width),
+              height: Math.max(minSheet.height, sheetSize.height),
+            }}
+          >
+            {/* Its pixel size is set only when a render is copied in: until then
+                it keeps its previous picture, stretched to the new size. */}
+            <canvas
+              key={loaded?.serial ?? "waiting"}
+              ref={canvasRef}
+              className="pdf-canvas"
+              data-page={loaded?.pageNumber}
+              title="Click to inspect colour"
+              style={{ width: sheetSize.width, height: sheetSize.height }}
+              onClick={onCanvasClick}
+            />
+            {viewport && showBoxes && pageRecord && <GuidesOverlay page={pageRecord} viewport={viewport} />}
+            {viewport && <HighlightsOverlay highlights={highlights} pageNumber={pageNumber} viewport={viewport} />}
+          </div>
+        </div>
+      </div>
+      <ZoomControl
+        zoom={zoom}
+        onZoomOut={() => setZoom(store.get().zoom - zoomStep)}
+        onZoomIn={() => setZoom(store.get().zoom + zoomStep)}
+        onFit={() => setZoom(1)}
+      />
+      {popover && <ElementPopover popover={popover} onClose={closePopover} />}
+    </div>
+  );
+}

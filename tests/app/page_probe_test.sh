@@ -67,11 +67,14 @@ jq -e '.href | startswith("veltrine://localhost/")' <<<"$stayed" >/dev/null ||
   fail "the page navigated away: $stayed"
 grep -q "GET /probe" "$foreign_log" && fail "the other origin received a request: $(cat "$foreign_log")"
 
-# A dropped PDF is opened and inspected by the page in the real web view.
+# A dropped PDF is opened, inspected and drawn by the page in the real web view.
 window=$(wait_for_window Veltrine) || fail "no window titled Veltrine"
 dropped=$(report dropped)
 jq -e --arg name "$(basename "$pdf")" '.title == $name' <<<"$dropped" >/dev/null ||
   fail "the dropped PDF was not opened: $dropped"
+# ... and its first page is drawn: the page's canvas holds ink, not a blank sheet.
+jq -e '.canvasInk != null and .canvasInk > 1000' <<<"$dropped" >/dev/null ||
+  fail "the dropped PDF's page was not drawn: $dropped"
 import -window "$window" "$artifacts/probe-dropped-pdf.png"
 echo "dropped PDF: $(jq -c . <<<"$dropped")"
 

@@ -1,6 +1,7 @@
 // The command table's argument decoding: a command name, a line feed, then
 // the JSON arguments, dispatched against a registry that grants nothing and
 // dialogs that are always cancelled.
+#include "cancelled_dialogs.hpp"
 #include "fuzz_support.hpp"
 
 #include <veltrine/commands/command_table.hpp>
@@ -12,17 +13,7 @@ namespace {
 
 using namespace veltrine::commands;
 
-class CancelledDialogs final : public Dialogs {
-public:
-    std::optional<std::vector<DialogEntry>> open_files(const FileFilter&) override {
-        return std::nullopt;
-    }
-    std::optional<DialogEntry> pick_folder() override { return std::nullopt; }
-    std::optional<DialogEntry> save_file(const FileFilter&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-};
+using veltrine::testing::CancelledDialogs;
 
 struct Table {
     veltrine::file_access::FileAccess access;

@@ -1,5 +1,6 @@
 // Commands fed what a hostile or broken page might send, and files that
 // change under them.
+#include "cancelled_dialogs.hpp"
 #include "pdf_builder.hpp"
 
 #include <veltrine/commands/command_table.hpp>
@@ -15,17 +16,7 @@ namespace {
 
 using testing::TempDir;
 
-class NoDialogs final : public Dialogs {
-public:
-    std::optional<std::vector<DialogEntry>> open_files(const FileFilter&) override {
-        return std::nullopt;
-    }
-    std::optional<DialogEntry> pick_folder() override { return std::nullopt; }
-    std::optional<DialogEntry> save_file(const FileFilter&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-};
+using NoDialogs = testing::CancelledDialogs;
 
 class HostileInput : public ::testing::Test {
 protected:

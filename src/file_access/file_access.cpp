@@ -105,7 +105,7 @@ Result<std::vector<std::string>> FileAccess::register_files(const std::vector<st
     });
 }
 
-Result<std::vector<std::string>> pdfs_in_folder(const std::string& folder) {
+Result<std::vector<std::string>> pdfs_in_folder(const std::string& folder, std::size_t max_pdfs) {
     return detail::answer_without_throwing([&]() -> Result<std::vector<std::string>> {
         const auto canonical = detail::canonical_path(folder);
         if (!canonical) {
@@ -115,7 +115,7 @@ Result<std::vector<std::string>> pdfs_in_folder(const std::string& folder) {
         if (!info || !S_ISDIR(info->st_mode)) {
             return std::unexpected(std::string(choose_folder_text));
         }
-        return detail::find_folder_pdfs(*canonical);
+        return detail::find_folder_pdfs(*canonical, max_pdfs);
     });
 }
 

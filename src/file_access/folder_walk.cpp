@@ -77,8 +77,8 @@ std::expected<std::shared_ptr<FileDescriptor>, int> open_folder(const PendingFol
 }
 
 // Reads one folder: PDF files go to found, subfolders to pending.
-Result<void> read_folder(const PendingFolder& folder, std::vector<std::string>& found,
-                         std::vector<PendingFolder>& pending) {
+Result<void> read_folder(const PendingFolder& folder, std::size_t max_pdfs,
+                         std::vector<std::string>& found, std::vector<PendingFolder>& pending) {
     const auto opened = open_folder(folder);
     if (!opened) {
         return std::unexpected(system_error_text(opened.error()));
@@ -113,7 +113,7 @@ Result<void> read_folder(const PendingFolder& folder, std::vector<std::string>& 
             return std::unexpected(system_error_text(kind.error()));
         }
         if (*kind == EntryKind::file && is_pdf_file_name(name)) {
-            if (found.size() >= max_folder_pdfs) {
+            if (found.size() >= max_pdfs) {
                 return std::unexpected(std::string(too_many_text));
             }
             found.push_back(join_path(folder.path, name));
@@ -163,7 +163,7 @@ bool precedes_by_components(std::string_view left, std::string_view right) {
     }
 }
 
-Result<std::vector<std::string>> find_folder_pdfs(const std::string& folder) {
+Result<std::vector<std::string>> find_folder_pdfs(const std::string& folder, std::size_t max_pdfs) {
     // An explicit stack instead of recursion; the depth limit is checked
     // before a folder is ever opened. A folder stays open while subfolders
     // of it wait on the stack, so at most one descriptor per level is held.
@@ -173,7 +173,7 @@ Result<std::vector<std::string>> find_folder_pdfs(const std::string& folder) {
     while (!pending.empty()) {
         const PendingFolder next = std::move(pending.back());
         pending.pop_back();
-        if (auto read = read_folder(next, found, pending); !read) {
+        if (auto read = read_folder(next, max_pdfs, found, pending); !read) {
             return std::unexpected(std::move(read.error()));
         }
     }

@@ -10,13 +10,13 @@
 
 namespace veltrine::file_access::detail {
 
-inline constexpr std::size_t max_folder_pdfs = 10'000;
 // Folders deeper than this below the chosen one are refused, not skipped.
 inline constexpr std::size_t max_folder_depth = 32;
 
 // The regular files with a PDF name below a canonical folder, sorted by
-// component order. Symbolic links are neither followed nor answered.
-Result<std::vector<std::string>> find_folder_pdfs(const std::string& folder);
+// component order, at most `max_pdfs` of them. Symbolic links are neither
+// followed nor answered.
+Result<std::vector<std::string>> find_folder_pdfs(const std::string& folder, std::size_t max_pdfs);
 
 // Compares paths component by component, each component as bytes; a path
 // whose components begin the other's sorts first. Empty components (from

@@ -60,9 +60,14 @@ TEST_F(VeltrineCli, PrintsOneCompactReportPerFile) {
 TEST_F(VeltrineCli, EachBadInputGivesOneClearErrorLine) {
     std::string truncated = single_page_pdf("/MediaBox [0 0 612 792]", "0 g");
     truncated.resize(truncated.size() / 3);
+    auto too_deep = dir_.path() / "deep";
+    for (int level = 0; level < 40; ++level) {
+        too_deep /= "d";
+    }
+    std::filesystem::create_directories(too_deep);
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {dir_.path() / "missing.pdf", "No such file or directory (os error 2)"},
-        {dir_.path(), "Is a directory (os error 21)"},
+        {dir_.path() / "deep", "Folder nesting is too deep to inspect safely."},
         {dir_.write("empty.pdf", ""), "This file is empty, so it is not a PDF."},
         {dir_.write("truncated.pdf", truncated), "This file could not be read as a PDF: "},
         {dir_.write("notes.pdf", "just some notes\n"), "This file could not be read as a PDF: "},

@@ -1,6 +1,8 @@
 #include "check_command.hpp"
 
+#include "file_run.hpp"
 #include "input_paths.hpp"
+#include "jobs_option.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/preflight/check_output.hpp>
@@ -23,6 +25,7 @@ enum class Format { text, json, junit };
 struct CheckOptions {
     std::string profile = "sheetfed-offset";
     Format format = Format::text;
+    unsigned jobs = default_jobs();
     std::vector<std::string> paths;
 };
 
@@ -57,6 +60,15 @@ std::expected<CheckOptions, std::string> parse_options(std::span<char*> argument
                                        "\" is not one of text, json or junit.");
             }
             continue;
+        }
+        if (!only_paths) {
+            if (auto jobs = take_jobs_option(arguments, index)) {
+                if (!*jobs) {
+                    return std::unexpected(jobs->error());
+                }
+                options.jobs = **jobs;
+                continue;
+            }
         }
         if (!only_paths && argument.starts_with("--")) {
             return std::unexpected("The option " + std::string(argument) + " is not known.");
@@ -112,6 +124,30 @@ std::string text_result(const std::string& file, const preflight::CheckResult& r
     return text;
 }
 
+FileOutput check_one(const std::string& path, const preflight::Profile& profile, Format format,
+                     bool colour_on) {
+    auto report = inspector::inspect_pdf_file(path);
+    if (!report) {
+        return {.out = {}, .error = std::move(report.error()), .status = FileStatus::unreadable};
+    }
+    const auto result = preflight::check_report(*report, profile);
+    FileOutput output;
+    output.status =
+        result.verdict == preflight::Verdict::error ? FileStatus::flagged : FileStatus::done;
+    switch (format) {
+    case Format::text:
+        output.out = text_result(path, result, colour_on);
+        break;
+    case Format::json:
+        output.out = preflight::check_result_json(path, profile, result) + "\n";
+        break;
+    case Format::junit:
+        output.out = preflight::junit_file(path, profile, result);
+        break;
+    }
+    return output;
+}
+
 } // namespace
 
 int run_check(std::span<char*> arguments) {
@@ -126,56 +162,31 @@ int run_check(std::span<char*> arguments) {
         return usage_error;
     }
     const bool colour_on = options->format == Format::text && use_colour();
-    bool failed = false;
-    bool unreadable = false;
-    if (options->format == Format::junit) {
+    const Format format = options->format;
+    if (format == Format::junit) {
         write_out(preflight::junit_begin(*profile));
     }
-    for (const auto& input : expand_input_paths(options->paths)) {
-        std::string error = input.error;
-        std::optional<inspector::DocumentInspection> report;
-        if (error.empty()) {
-            auto inspected = inspector::inspect_pdf_file(input.path);
-            if (inspected) {
-                report = std::move(*inspected);
-            } else {
-                error = inspected.error();
-            }
-        }
-        if (!report) {
-            unreadable = true;
-            std::fprintf(stderr, "%s: %s\n", input.path.c_str(), error.c_str());
-            if (options->format == Format::junit) {
-                write_out(preflight::junit_unreadable_file(input.path, error));
-            }
-            continue;
-        }
-        const auto result = preflight::check_report(*report, *profile);
-        failed = failed || result.verdict == preflight::Verdict::error;
-        switch (options->format) {
-        case Format::text:
-            write_out(text_result(input.path, result, colour_on));
-            break;
-        case Format::json:
-            write_out(preflight::check_result_json(input.path, *profile, result) + "\n");
-            break;
-        case Format::junit:
-            write_out(preflight::junit_file(input.path, *profile, result));
-            break;
-        }
-        // A pipeline reading the lines sees each file as it is done.
-        std::fflush(stdout);
+    // Each worker checks against its own copy of the profile.
+    const std::vector<preflight::Profile> profiles(options->jobs, *profile);
+    const auto summary = run_over_files(
+        expand_input_paths(options->paths), options->jobs,
+        [&](unsigned worker, const std::string& path) {
+            return check_one(path, profiles[worker], format, colour_on);
+        },
+        [&](const std::string& path, const std::string& error) {
+            return format == Format::junit ? preflight::junit_unreadable_file(path, error)
+                                           : std::string();
+        });
+    if (summary.output_failed) {
+        return check_unreadable;
     }
-    if (options->format == Format::junit) {
+    if (format == Format::junit) {
         write_out(preflight::junit_end());
     }
-    if (std::fflush(stdout) != 0) {
+    if (std::fflush(stdout) != 0 || summary.unreadable) {
         return check_unreadable;
     }
-    if (unreadable) {
-        return check_unreadable;
-    }
-    return failed ? check_failed : check_passed;
+    return summary.flagged ? check_failed : check_passed;
 }
 
 } // namespace veltrine::cli

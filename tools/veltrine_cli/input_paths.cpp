@@ -22,7 +22,7 @@ std::vector<InputPath> expand_input_paths(const std::vector<std::string>& named)
             inputs.push_back({path, {}});
             continue;
         }
-        auto found = file_access::pdfs_in_folder(path);
+        auto found = file_access::pdfs_in_folder(path, max_folder_pdfs);
         if (!found) {
             inputs.push_back({path, found.error()});
             continue;

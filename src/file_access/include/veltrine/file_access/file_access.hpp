@@ -2,6 +2,7 @@
 // to write. Created empty at start, shared by every command, never saved.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <mutex>
 #include <optional>
@@ -28,10 +29,14 @@ Result<std::string> pdf_path(const std::string& path);
 // answers the canonical folder joined with the file name.
 Result<std::string> destination_path(const std::string& path);
 
+// How many PDFs a folder chosen in the app may hold.
+inline constexpr std::size_t max_folder_pdfs = 10'000;
+
 // The regular files with a PDF name below an existing folder, as canonical
 // paths sorted component by component, found without following a link; at
-// most 10,000 (more is refused with an error text, never cut short).
-Result<std::vector<std::string>> pdfs_in_folder(const std::string& folder);
+// most `max_pdfs` (more is refused with an error text, never cut short).
+Result<std::vector<std::string>> pdfs_in_folder(const std::string& folder,
+                                                std::size_t max_pdfs = max_folder_pdfs);
 
 // Paths are kept as the system's bytes and handed out as text: bytes that are
 // not UTF-8 show as U+FFFD. The text that was handed out is taken back as the

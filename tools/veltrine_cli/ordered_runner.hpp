@@ -1,0 +1,45 @@
+// Works on many files at once and hands their results back one at a time, in
+// the order the files were named.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace veltrine::cli {
+
+enum class FileStatus {
+    done,       // read and reported
+    flagged,    // read, and the report has something the command counts against it
+    unreadable, // could not be read or inspected
+};
+
+// What one file gives: its text for standard output, or why it could not be
+// read (a sentence, without the file's name).
+struct FileOutput {
+    std::string out;
+    std::string error;
+    FileStatus status = FileStatus::done;
+};
+
+// Works out one file's output on worker `worker` (0 to jobs - 1); each
+// worker calls it for one file at a time. Anything it throws becomes the
+// file's error.
+using FileWork = std::function<FileOutput(unsigned worker, std::size_t index)>;
+// Takes one file's output on the calling thread; false stops the run.
+using FileDelivery = std::function<bool(std::size_t index, FileOutput& output)>;
+// Called now and then on the calling thread while it waits for the next file.
+using WaitTick = std::function<void()>;
+
+// How many results may exist at once per job: running, or done and waiting
+// for the files before them.
+inline constexpr std::size_t results_per_job = 4;
+
+// Runs work for files 0 to count - 1 on up to `jobs` threads and delivers
+// each result as soon as it and every one before it are done. At most
+// jobs * results_per_job results exist at any time, however many files there
+// are. Answers false when a delivery stopped the run.
+bool run_in_order(std::size_t count, unsigned jobs, const FileWork& work,
+                  const FileDelivery& deliver, const WaitTick& tick);
+
+} // namespace veltrine::cli

@@ -42,21 +42,8 @@ pages=$(qpdf --show-npages "$big")
 size=$(stat -c %s "$big")
 echo "document: $big ($pages pages, $size bytes)"
 
-# Prints "median_wall_seconds peak_kib" over $runs runs after a warm-up.
-measure() {
-  local walls=() peaks=() sample
-  "$@" >/dev/null 2>&1 || true
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
-    sample=$(tail -n 1 "$work/time.txt")
-    walls+=("${sample%% *}")
-    peaks+=("${sample##* }")
-  done
-  local wall peak
-  wall=$(printf '%s\n' "${walls[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  peak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -n 1)
-  echo "$wall $peak"
-}
+# shellcheck source=bench/timing.sh
+. "$here/timing.sh"
 
 labels=("veltrine-cli inspect" "veltrine-cli check" "mutool info" "pdffonts" "pdfimages -list"
         "qpdf --check")
@@ -65,7 +52,7 @@ commands=("$cli inspect $big" "$cli check $big" "mutool info $big" "pdffonts $bi
 declare -A wall peak
 for index in "${!labels[@]}"; do
   read -r -a words <<< "${commands[$index]}"
-  read -r wall["${labels[$index]}"] peak["${labels[$index]}"] < <(measure "${words[@]}")
+  read -r wall["${labels[$index]}"] peak["${labels[$index]}"] < <(measure "$runs" "${words[@]}")
 done
 
 ours_wall=${wall["veltrine-cli inspect"]}

@@ -1,9 +1,9 @@
 // veltrine-cli as a terminal user meets it: reports on standard output, one
 // error line per failed file on standard error, exit status 1 on any failure;
 // `check` with its verdicts, formats and exit statuses.
+#include "cli_process.hpp"
 #include "pdf_builder.hpp"
 
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,19 +12,11 @@
 
 namespace {
 
+using veltrine::testing::CliRun;
+using veltrine::testing::count_lines;
 using veltrine::testing::read_file;
 using veltrine::testing::single_page_pdf;
 using veltrine::testing::TempDir;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::size_t count_lines(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
 
 class VeltrineCli : public ::testing::Test {
 protected:
@@ -158,18 +150,8 @@ TEST_F(VeltrineCli, CheckWritesOneJsonLinePerFileOfAFolderInNameOrder) {
 TEST_F(VeltrineCli, CheckJunitOverTheCorpusParsesAsXml) {
     const CliRun result = run("check --format junit '" VELTRINE_TEST_PDFS_DIR "'");
     EXPECT_TRUE(result.status == 0 || result.status == 1 || result.status == 3) << result.status;
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    int suites = 0;
-    XML_SetUserData(parser, &suites);
-    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char**) {
-        if (std::string_view(name) == "testsuite") {
-            ++*static_cast<int*>(data);
-        }
-    });
-    const bool parsed = XML_Parse(parser, result.out.data(), static_cast<int>(result.out.size()),
-                                  1) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    EXPECT_TRUE(parsed) << result.out.substr(0, 2000);
+    const int suites = veltrine::testing::xml_element_count(result.out, "testsuite");
+    EXPECT_NE(suites, -1) << result.out.substr(0, 2000);
     EXPECT_GT(suites, 50);
 }
 

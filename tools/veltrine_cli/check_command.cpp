@@ -1,5 +1,6 @@
 #include "check_command.hpp"
 
+#include "exit_status.hpp"
 #include "file_run.hpp"
 #include "input_paths.hpp"
 #include "jobs_option.hpp"

@@ -1,5 +1,6 @@
 #include "inspect_command.hpp"
 
+#include "exit_status.hpp"
 #include "file_run.hpp"
 #include "input_paths.hpp"
 #include "jobs_option.hpp"
@@ -73,7 +74,7 @@ int run_inspect(std::span<char*> arguments) {
         } else {
             std::fprintf(stderr, "veltrine-cli inspect: %s\n", options.error().c_str());
         }
-        return inspect_usage;
+        return usage_error;
     }
     const auto summary = run_over_files(
         expand_input_paths(options->paths), options->jobs,

@@ -3,6 +3,7 @@
 // option and exit status. The command line is the user's grant: whatever
 // path is named is read.
 #include "check_command.hpp"
+#include "exit_status.hpp"
 #include "inspect_command.hpp"
 #include "usage_text.hpp"
 
@@ -17,19 +18,17 @@
 
 namespace {
 
-constexpr int usage_status = 2;
-
 int rename_spot(std::span<char*> arguments) {
     const auto copy = veltrine::inspector::rename_spot_in_file(arguments[0], arguments[3],
                                                                arguments[1], arguments[2]);
     if (!copy) {
         std::fprintf(stderr, "%s: %s\n", arguments[0], copy.error().c_str());
-        return 1;
+        return veltrine::cli::rename_failed;
     }
     std::string line = veltrine::inspector::report_to_json(copy->report);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? veltrine::cli::rename_done : veltrine::cli::rename_failed;
 }
 
 void print_help() {
@@ -63,5 +62,5 @@ int main(int argc, char** argv) {
         return rename_spot(arguments.subspan(2));
     }
     std::fputs(veltrine::cli::usage_lines.data(), stderr);
-    return usage_status;
+    return veltrine::cli::usage_error;
 }

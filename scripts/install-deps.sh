@@ -13,7 +13,7 @@ app_packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
 )
-bench_packages=(qpdf mupdf-tools poppler-utils time parallel)
+bench_packages=(qpdf mupdf-tools poppler-utils time parallel rsync)
 # The page's end-to-end tests drive Debian's Chromium; Node.js and npm come
 # with the machine.
 ui_packages=(chromium)

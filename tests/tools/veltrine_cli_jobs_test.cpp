@@ -206,10 +206,11 @@ long peak_kib_of(pid_t process) {
 }
 
 TEST_F(CliJobs, MemoryStaysBoundedWhileTheOutputIsNotRead) {
-    // Thousands of links to one file whose report is some 15 KB: holding
-    // every report would take tens of MB more than inspecting one file does.
+    // Thousands of links to one file whose report is some 22 KB: holding
+    // every report would take over 60 MB more than inspecting one file does,
+    // while the output that may wait is 2 MiB a job.
     constexpr int files = 3000;
-    const auto original = inputs_.write("original.pdf", pages_pdf(40));
+    const auto original = inputs_.write("original.pdf", pages_pdf(60));
     const auto folder = inputs_.path() / "many";
     std::filesystem::create_directories(folder);
     for (int index = 0; index < files; ++index) {
@@ -219,7 +220,7 @@ TEST_F(CliJobs, MemoryStaysBoundedWhileTheOutputIsNotRead) {
     const CliRun one = run({"inspect", "-j", "4", original.string()});
     ASSERT_EQ(one.status, 0);
     const long report_kib = static_cast<long>(one.out.size() / 1024);
-    ASSERT_GT(report_kib * files, 30'000);
+    ASSERT_GT(report_kib * files, 60'000);
 
     // Standard output is a pipe that is not read until the program has done
     // all it can: then it must be waiting with a few reports, not all.
@@ -255,7 +256,7 @@ TEST_F(CliJobs, MemoryStaysBoundedWhileTheOutputIsNotRead) {
     ::waitpid(child, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(count_lines(out), static_cast<std::size_t>(files));
-    EXPECT_LT(waiting_peak_kib - one.peak_kib, report_kib * files / 4)
+    EXPECT_LT(waiting_peak_kib - one.peak_kib, report_kib * files / 3)
         << "one file: " << one.peak_kib << " KiB, " << files
         << " files with the output waiting: " << waiting_peak_kib
         << " KiB, all reports: " << report_kib * files << " KiB";
@@ -352,12 +353,12 @@ TEST_F(CliJobs, HelpAndItsManualPageDescribeEveryCommandOptionAndStatus) {
     const std::string manual = veltrine::testing::read_file(VELTRINE_CLI_MANUAL);
     // The manual page escapes its dashes.
     for (const char* word :
-         {"inspect", "check", "rename", "--profile", "--format", "--jobs", "-j N", "1024", "4 x N",
-          "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format"}) {
+         {"inspect", "check", "rename", "--profile", "--format", "--jobs", "-j N", "1024",
+          "N x 2 MiB", "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     for (const char* word : {"inspect", "check", "rename\\-spot", "\\-\\-profile", "\\-\\-format",
-                             "\\-\\-jobs", "1024", "NO_COLOR", "sheetfed\\-offset",
+                             "\\-\\-jobs", "1024", "2 MiB", "NO_COLOR", "sheetfed\\-offset",
                              "digital\\-press", "wide\\-format", ".SH EXIT STATUS"}) {
         EXPECT_NE(manual.find(word), std::string::npos) << word;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -16,29 +17,32 @@ namespace {
 
 constexpr auto tick_interval = std::chrono::milliseconds(200);
 
-// The window of results between the workers and the delivering thread: file
-// `index` goes into slot index % size, and is only started once the file
-// `size` places before it has been delivered and its slot emptied.
+// The results between the workers and the delivering thread: one entry per
+// file started and not yet delivered, in file order, empty while the file is
+// in progress.
 class ResultWindow {
 public:
-    ResultWindow(std::size_t count, std::size_t size) : count_(count), slots_(size) {}
+    ResultWindow(std::size_t count, std::size_t max_waiting_bytes)
+        : count_(count), max_waiting_bytes_(max_waiting_bytes) {}
 
-    // The next file to work on, waiting for room; nothing when there are no
-    // more or the run stopped.
+    // The next file to work on, waiting while too much output waits; nothing
+    // when there are no more or the run stopped.
     std::optional<std::size_t> next_file() {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] {
-            return stopped_ || started_ == count_ || started_ < delivered_ + slots_.size();
+            return stopped_ || started_ == count_ || waiting_bytes_ < max_waiting_bytes_;
         });
         if (stopped_ || started_ == count_) {
             return std::nullopt;
         }
+        pending_.emplace_back();
         return started_++;
     }
 
     void finish(std::size_t index, FileOutput output) {
         const std::scoped_lock lock(mutex_);
-        slots_[index % slots_.size()] = std::move(output);
+        waiting_bytes_ += held_bytes(output);
+        pending_[index - delivered_] = std::move(output);
         if (index == delivered_) {
             ready_.notify_one();
         }
@@ -48,16 +52,16 @@ public:
     // it is not done yet.
     FileOutput take_next(const WaitTick& tick) {
         std::unique_lock lock(mutex_);
-        auto& slot = slots_[delivered_ % slots_.size()];
-        while (!slot) {
+        while (pending_.empty() || !pending_.front()) {
             if (ready_.wait_for(lock, tick_interval) == std::cv_status::timeout && tick) {
                 lock.unlock();
                 tick();
                 lock.lock();
             }
         }
-        FileOutput output = std::move(*slot);
-        slot.reset();
+        FileOutput output = std::move(*pending_.front());
+        pending_.pop_front();
+        waiting_bytes_ -= held_bytes(output);
         ++delivered_;
         lock.unlock();
         room_.notify_all();
@@ -73,11 +77,17 @@ public:
     }
 
 private:
+    static std::size_t held_bytes(const FileOutput& output) {
+        return sizeof(std::optional<FileOutput>) + output.out.size() + output.error.size();
+    }
+
     std::mutex mutex_;
     std::condition_variable room_;
     std::condition_variable ready_;
     std::size_t count_;
-    std::vector<std::optional<FileOutput>> slots_;
+    std::size_t max_waiting_bytes_;
+    std::deque<std::optional<FileOutput>> pending_;
+    std::size_t waiting_bytes_ = 0;
     std::size_t started_ = 0;
     std::size_t delivered_ = 0;
     bool stopped_ = false;
@@ -117,7 +127,7 @@ bool run_in_order(std::size_t count, unsigned jobs, const FileWork& work,
     if (threads == 0) {
         return true;
     }
-    ResultWindow window(count, static_cast<std::size_t>(threads) * results_per_job);
+    ResultWindow window(count, static_cast<std::size_t>(threads) * waiting_bytes_per_job);
     std::vector<std::jthread> workers;
     workers.reserve(threads);
     for (unsigned worker = 0; worker < threads; ++worker) {

@@ -31,14 +31,18 @@ using FileDelivery = std::function<bool(std::size_t index, FileOutput& output)>;
 // Called now and then on the calling thread while it waits for the next file.
 using WaitTick = std::function<void()>;
 
-// How many results may exist at once per job: running, or done and waiting
-// for the files before them.
-inline constexpr std::size_t results_per_job = 4;
+// How much finished output, per job, may wait for the files before it: a
+// costly file holds up the output of the cheap ones after it, and the other
+// jobs go on with those until this much waits. Each waiting file counts its
+// text and its bookkeeping, so the memory held stays bounded however many
+// files there are.
+inline constexpr std::size_t waiting_bytes_per_job = std::size_t{2} << 20;
 
 // Runs work for files 0 to count - 1 on up to `jobs` threads and delivers
-// each result as soon as it and every one before it are done. At most
-// jobs * results_per_job results exist at any time, however many files there
-// are. Answers false when a delivery stopped the run.
+// each result as soon as it and every one before it are done. A worker starts
+// a file only while less than jobs * waiting_bytes_per_job of finished output
+// waits, so at most that much, plus one file in progress per job, is held at
+// any time. Answers false when a delivery stopped the run.
 bool run_in_order(std::size_t count, unsigned jobs, const FileWork& work,
                   const FileDelivery& deliver, const WaitTick& tick);
 

@@ -76,7 +76,7 @@ for index in "${!labels[@]}"; do
     read -r wall["$label"] peak["$label"] < <(measure "$runs" "${words[@]}")
   fi
   rate["$label"]=$(awk -v f="$files" -v s="${wall[$label]}" \
-    'BEGIN { printf "%.0f", s > 0 ? f / s : 0 }')
+    'BEGIN { printf "%.0f", (s > 0 ? f / s : 0) }')
 done
 
 parallel_rate=${rate["inspect -j $jobs"]}
@@ -84,7 +84,7 @@ printf '%-32s %10s %10s %10s %18s\n' "command" "median s" "files/s" "peak MiB" "
 for label in "${labels[@]}"; do
   printf '%-32s %10s %10s %10.1f %18s\n' "$label" "${wall[$label]}" "${rate[$label]}" \
     "$(awk -v k="${peak[$label]}" 'BEGIN { print k / 1024 }')" \
-    "$(awk -v a="$parallel_rate" -v b="${rate[$label]}" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+    "$(awk -v a="$parallel_rate" -v b="${rate[$label]}" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 done
 echo "(ratio: files/s of inspect -j $jobs over the command's; above 1 means inspect -j $jobs is faster)"
 echo "(peak MiB: the largest single process, so one of the N for the xargs rows)"

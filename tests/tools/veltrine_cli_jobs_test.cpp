@@ -206,6 +206,10 @@ long peak_kib_of(pid_t process) {
 }
 
 TEST_F(CliJobs, MemoryStaysBoundedWhileTheOutputIsNotRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back for a while; the bound is the "
+                    "normal build's.";
+#endif
     // Thousands of links to one file whose report is some 22 KB: holding
     // every report would take over 60 MB more than inspecting one file does,
     // while the output that may wait is 2 MiB a job.

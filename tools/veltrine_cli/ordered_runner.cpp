@@ -17,9 +17,9 @@ namespace {
 
 constexpr auto tick_interval = std::chrono::milliseconds(200);
 
-// The results between the workers and the delivering thread: one entry per
-// file started and not yet delivered, in file order, empty while the file is
-// in progress.
+// The results between the workers and the delivering thread: one slot per
+// file started and not yet delivered, in file order, done once its output is
+// in.
 class ResultWindow {
 public:
     ResultWindow(std::size_t count, std::size_t max_waiting_bytes)
@@ -42,7 +42,9 @@ public:
     void finish(std::size_t index, FileOutput output) {
         const std::scoped_lock lock(mutex_);
         waiting_bytes_ += held_bytes(output);
-        pending_[index - delivered_] = std::move(output);
+        Slot& slot = pending_[index - delivered_];
+        slot.output = std::move(output);
+        slot.done = true;
         if (index == delivered_) {
             ready_.notify_one();
         }
@@ -52,14 +54,14 @@ public:
     // it is not done yet.
     FileOutput take_next(const WaitTick& tick) {
         std::unique_lock lock(mutex_);
-        while (pending_.empty() || !pending_.front()) {
+        while (pending_.empty() || !pending_.front().done) {
             if (ready_.wait_for(lock, tick_interval) == std::cv_status::timeout && tick) {
                 lock.unlock();
                 tick();
                 lock.lock();
             }
         }
-        FileOutput output = std::move(*pending_.front());
+        FileOutput output = std::move(pending_.front().output);
         pending_.pop_front();
         waiting_bytes_ -= held_bytes(output);
         ++delivered_;
@@ -77,8 +79,13 @@ public:
     }
 
 private:
+    struct Slot {
+        bool done = false;
+        FileOutput output;
+    };
+
     static std::size_t held_bytes(const FileOutput& output) {
-        return sizeof(std::optional<FileOutput>) + output.out.size() + output.error.size();
+        return sizeof(Slot) + output.out.size() + output.error.size();
     }
 
     std::mutex mutex_;
@@ -86,7 +93,7 @@ private:
     std::condition_variable ready_;
     std::size_t count_;
     std::size_t max_waiting_bytes_;
-    std::deque<std::optional<FileOutput>> pending_;
+    std::deque<Slot> pending_;
     std::size_t waiting_bytes_ = 0;
     std::size_t started_ = 0;
     std::size_t delivered_ = 0;

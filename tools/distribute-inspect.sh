@@ -27,9 +27,17 @@
 # usage error.
 set -euo pipefail
 
+# The lines above from the command's synopsis on: on standard output for
+# --help (status 0), else on standard error (status 2).
 usage() {
-  sed -n '/^#   tools/,/^# usage error/p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
+  local text
+  text=$(sed -n '/^#   tools/,/^# usage error/p' "$0" | sed 's/^# \{0,1\}//; 1s/^ */usage: /')
+  if [ "${1:-2}" -eq 0 ]; then
+    printf '%s\n' "$text"
+  else
+    printf '%s\n' "$text" >&2
+  fi
+  exit "${1:-2}"
 }
 
 logins=:
@@ -42,7 +50,7 @@ while [ $# -gt 0 ]; do
     --chunk) [ $# -ge 2 ] || usage; chunk=$2; shift 2 ;;
     --cli) [ $# -ge 2 ] || usage; cli=$2; shift 2 ;;
     --transfer) transfer=true; shift ;;
-    --help|-h) usage ;;
+    --help|-h) usage 0 ;;
     --) shift; break ;;
     -?*) echo "distribute-inspect: The option $1 is not known." >&2; exit 2 ;;
     *) break ;;

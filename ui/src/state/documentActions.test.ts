@@ -1,3 +1,4 @@
+import { fakeInvoke } from "../testing/fakeInvoke";
 import { describe, expect, it } from "vitest";
 import { createPage } from "../page";
 import type { DocumentInspection } from "../report";
@@ -9,11 +10,13 @@ import { type DocumentEntry, listedDocuments } from "./pageState";
 function scriptedCore() {
   const calls: { name: string; args: Record<string, unknown> }[] = [];
   const pending: { resolve: (value: unknown) => void; reject: (error: unknown) => void }[] = [];
-  const invoke = (name: string, args: Record<string, unknown> = {}) =>
-    new Promise<unknown>((resolve, reject) => {
-      calls.push({ name, args });
-      pending.push({ resolve, reject });
-    });
+  const invoke = fakeInvoke(
+    (name, args) =>
+      new Promise<unknown>((resolve, reject) => {
+        calls.push({ name, args });
+        pending.push({ resolve, reject });
+      }),
+  );
   return {
     calls,
     invoke,

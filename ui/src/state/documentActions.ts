@@ -2,14 +2,12 @@
 // `openPaths`, which lists the files and has the core inspect them, two at a
 // time, in the order given; stopping that batch, removing entries and the
 // failed-only filter.
-import { errorText } from "../bridge";
-import type { DocumentInspection } from "../report";
+import { errorText, type Invoke } from "../bridge";
 import { createEntryWriter, nextAnimationFrame, type ScheduleFrame } from "./entryWriter";
 import { batchClosingMessage, batchStoppedMessage } from "./messages";
 import type { BatchProgress, DocumentEntry, PageState } from "./pageState";
 import type { Store } from "./store";
 
-export type Invoke = (name: string, args?: Record<string, unknown>) => Promise<unknown>;
 
 export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
@@ -107,7 +105,7 @@ export function createDocumentActions(
       writer.write({ path, report: null, status: "inspecting" });
       let entry: DocumentEntry;
       try {
-        const report = (await invoke("inspect_pdf", { path })) as DocumentInspection;
+        const report = await invoke("inspect_pdf", { path });
         entry = { path, report, status: "ready" };
       } catch (error) {
         running.failed += 1;
@@ -199,15 +197,15 @@ export function createDocumentActions(
     store.set(change);
   }
 
-  async function chooseAndOpen(command: string): Promise<void> {
-    let result: unknown;
+  async function chooseAndOpen(command: "choose_pdfs" | "choose_folder_pdfs"): Promise<void> {
+    let result: string[] | null;
     try {
       result = await invoke(command);
     } catch (error) {
       store.set({ statusMessage: errorText(error) });
       return;
     }
-    if (Array.isArray(result)) await openPaths(result as string[]);
+    if (result) await openPaths(result);
   }
 
   return {

@@ -146,6 +146,8 @@ export interface UpdateRelease {
   version: string;
   currentVersion: string;
   body: string;
+  /** A package manager installed this copy: the update comes through it, and the shell will not install it. */
+  packageManaged: boolean;
 }
 
 export type UpdateProgress =
@@ -174,7 +176,12 @@ export const shellUpdater: ShellUpdater = {
   async check() {
     const found = await invoke("shell:updater_check");
     if (!isRelease(found)) return null;
-    return { version: found.version, currentVersion: found.currentVersion, body: found.body ?? "" };
+    return {
+      version: found.version,
+      currentVersion: found.currentVersion,
+      body: found.body ?? "",
+      packageManaged: found.packageManaged === true,
+    };
   },
   async downloadAndInstall(onProgress) {
     const stop = subscribe(updateProgressEvent, (payload) => onProgress(payload as UpdateProgress));

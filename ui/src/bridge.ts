@@ -169,7 +169,12 @@ export const shellUpdater: ShellUpdater = {
   async check() {
     const found = await invoke("shell:updater_check");
     if (!isRelease(found)) return null;
-    return { version: found.version, currentVersion: found.currentVersion, body: found.body ?? "" };
+    return {
+      version: found.version,
+      currentVersion: found.currentVersion,
+      body: found.body ?? "",
+      packageManaged: found.packageManaged === true,
+    };
   },
   async downloadAndInstall(onProgress) {
     const stop = subscribe(updateProgressEvent, (payload) => onProgress(payload as UpdateProgress));

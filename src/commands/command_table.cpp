@@ -2,6 +2,7 @@
 #include "pdf_bytes.hpp"
 
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/contract/contract.hpp>
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
 #include <veltrine/inspector/report_json.hpp>
@@ -171,6 +172,37 @@ Reply inspect_pdf_command(CommandContext& context, const CommandArguments& argum
     return granted ? inspect_pdf(*granted) : Reply::error(granted.error());
 }
 
+// Many granted PDFs in one call, answered in the order asked: each with its
+// report or its error. Once the answer holds enough bytes the rest are
+// answered with neither, to be asked for again, so that one answer stays
+// bounded however large the reports; the first file is always inspected.
+Reply inspect_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto paths = arguments.text_list("paths", contract::max_batch_paths);
+    if (!paths) {
+        return Reply::error(paths.error());
+    }
+    std::string body = "[";
+    for (const auto& path : *paths) {
+        if (body.size() > 1) {
+            body += ',';
+        }
+        body += R"({"path":)" + json_text(path);
+        if (body.size() >= contract::max_batch_answer_bytes) {
+            body += R"(,"report":null,"error":null})";
+            continue;
+        }
+        const auto granted = context.access.require_file(path);
+        auto reply = granted ? inspect_pdf(*granted) : Reply::error(granted.error());
+        if (reply.kind == Reply::Kind::json) {
+            body += R"(,"report":)" + reply.body + R"(,"error":null})";
+        } else {
+            body += R"(,"report":null,"error":)" + json_text(reply.body) + "}";
+        }
+    }
+    body += ']';
+    return Reply::json(std::move(body));
+}
+
 Reply pdf_file_size_command(CommandContext& context, const CommandArguments& arguments) {
     const auto path = arguments.text("path");
     return path ? pdf_file_size(context.access, *path) : Reply::error(path.error());
@@ -210,11 +242,12 @@ Reply rename_spot_command(CommandContext& context, const CommandArguments& argum
 
 // The names are the contract's (contract/commands.json); a test holds them
 // to it.
-constexpr std::array<CommandEntry, 7> command_entries{{
+constexpr std::array<CommandEntry, 8> command_entries{{
     {"choose_pdfs", choose_pdfs_command},
     {"choose_folder_pdfs", choose_folder_pdfs_command},
     {"choose_spot_destination", choose_spot_destination_command},
     {"inspect_pdf", inspect_pdf_command},
+    {"inspect_pdfs", inspect_pdfs_command},
     {"pdf_file_size", pdf_file_size_command},
     {"read_pdf_range", read_pdf_range_command},
     {"rename_spot", rename_spot_command},

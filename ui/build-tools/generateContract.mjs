@@ -24,11 +24,13 @@ const options = {
   format: true,
 };
 
-// A result is a schema, the report, or raw bytes.
+// A result is a schema, which may refer to the report, or raw bytes.
 function resultSchema(result) {
   if (result === "bytes") return { tsType: "ArrayBuffer" };
-  if (result && result.$ref === "report.schema.json") return { tsType: "DocumentInspection" };
-  return result;
+  if (Array.isArray(result)) return result.map(resultSchema);
+  if (result === null || typeof result !== "object") return result;
+  if (result.$ref === "report.schema.json") return { tsType: "DocumentInspection" };
+  return Object.fromEntries(Object.entries(result).map(([key, value]) => [key, resultSchema(value)]));
 }
 
 function argumentsSchema(properties) {

@@ -6,7 +6,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench bench-hostile clean format
+.PHONY: all deps deps-fuzz build test test-fast test-sanitize fuzz run bench bench-hostile clean format package
 
 all: build
 
@@ -73,6 +73,10 @@ $(FUZZ_DIR)/CMakeCache.txt: | deps-fuzz
 fuzz: deps-fuzz $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The Debian packages veltrine-cli and veltrine, into $(BUILD_DIR)/packages/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \

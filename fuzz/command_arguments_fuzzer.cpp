@@ -5,6 +5,7 @@
 #include "fuzz_support.hpp"
 
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/commands/http_reply.hpp>
 #include <veltrine/support/utf8.hpp>
 
 #include <future>
@@ -51,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(reply.kind == Reply::Kind::json, "nothing granted, no bytes served");
         require(veltrine::is_valid_utf8(reply.body), "JSON replies are UTF-8");
     }
+    // What the page receives: an error is a 400 whose body is its text as a
+    // JSON string, anything else a 200 with the body untouched.
+    const bool failed = reply.kind == Reply::Kind::error;
+    const auto sent = http_reply(reply);
+    require(sent.status == (failed ? 400 : 200), "errors answer 400, results 200");
+    require(sent.content_type == json_content_type, "the page receives JSON");
+    require(veltrine::is_valid_utf8(sent.body), "what the page receives is UTF-8");
+    require(failed || sent.body == reply.body, "results travel untouched");
     return 0;
 }

@@ -41,4 +41,26 @@ std::expected<std::uint64_t, std::string> CommandArguments::u64(const char* key)
     return found->get<std::uint64_t>();
 }
 
+std::expected<std::vector<std::string>, std::string>
+CommandArguments::text_list(const char* key, std::size_t most) const {
+    const auto found = object_.find(key);
+    if (found == object_.end()) {
+        return std::unexpected("Command " + command_ + " is missing the argument " + key + ".");
+    }
+    const std::string wanted = "Command " + command_ + " needs the argument " + key +
+                               " as a list of 1 to " + std::to_string(most) + " strings.";
+    if (!found->is_array() || found->empty() || found->size() > most) {
+        return std::unexpected(wanted);
+    }
+    std::vector<std::string> texts;
+    texts.reserve(found->size());
+    for (const auto& item : *found) {
+        if (!item.is_string()) {
+            return std::unexpected(wanted);
+        }
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
 } // namespace veltrine::commands

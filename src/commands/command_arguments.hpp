@@ -8,6 +8,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrine::commands {
 
@@ -19,6 +20,9 @@ public:
 
     [[nodiscard]] std::expected<std::string, std::string> text(const char* key) const;
     [[nodiscard]] std::expected<std::uint64_t, std::string> u64(const char* key) const;
+    // An array of strings, at most `most` of them and at least one.
+    [[nodiscard]] std::expected<std::vector<std::string>, std::string>
+    text_list(const char* key, std::size_t most) const;
 
 private:
     CommandArguments(std::string command, nlohmann::json object)

@@ -2,6 +2,7 @@
 #include "pdf_bytes.hpp"
 
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/contract/contract.hpp>
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
 #include <veltrine/inspector/report_json.hpp>
@@ -137,91 +138,165 @@ Reply rename_spot(FileAccess& access, const std::string& source, const std::stri
     return Reply::json(inspector::report_to_json(copy->report));
 }
 
-} // namespace
+struct CommandContext {
+    FileAccess& access;
+    Dialogs& dialogs;
+};
 
-bool CommandTable::is_command(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> names = {
-        "choose_pdfs", "choose_folder_pdfs", "choose_spot_destination",
-        "inspect_pdf", "pdf_file_size",      "read_pdf_range",
-        "rename_spot"};
-    for (const auto candidate : names) {
-        if (candidate == name) {
-            return true;
-        }
-    }
-    return false;
+// Each command: its arguments decoded, then its work. All run on a worker.
+using CommandHandler = Reply (*)(CommandContext&, const CommandArguments&);
+
+struct CommandEntry {
+    std::string_view name;
+    CommandHandler handler;
+};
+
+Reply choose_pdfs_command(CommandContext& context, const CommandArguments& /*arguments*/) {
+    return choose_pdfs(context.access, context.dialogs);
 }
 
-bool CommandTable::dispatch(std::string_view name, std::string_view arguments, Responder respond) {
-    if (!is_command(name)) {
-        return false;
-    }
-    const std::string command(name);
-    auto answer = std::make_shared<Answer>(command, std::move(respond));
-    auto queued = pool_.run([this, command, text = std::string(arguments), answer] {
-        auto parsed = CommandArguments::parse(command, text);
-        if (!parsed) {
-            (*answer)(Reply::error(parsed.error()));
-            return;
-        }
-        (*answer)(run_command(command, *parsed));
-    });
-    if (!queued) {
-        (*answer)(Reply::error(queued.error()));
-    }
-    return true;
+Reply choose_folder_pdfs_command(CommandContext& context, const CommandArguments& /*arguments*/) {
+    return choose_folder_pdfs(context.access, context.dialogs);
 }
 
-Reply CommandTable::run_command(const std::string& command, const CommandArguments& args) {
-    if (command == "choose_pdfs") {
-        return choose_pdfs(access_, dialogs_);
+Reply choose_spot_destination_command(CommandContext& context, const CommandArguments& arguments) {
+    return choose_spot_destination(context.access, context.dialogs, arguments);
+}
+
+Reply inspect_pdf_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    if (!path) {
+        return Reply::error(path.error());
     }
-    if (command == "choose_folder_pdfs") {
-        return choose_folder_pdfs(access_, dialogs_);
+    const auto granted = context.access.require_file(*path);
+    return granted ? inspect_pdf(*granted) : Reply::error(granted.error());
+}
+
+// Many granted PDFs in one call, answered in the order asked: each with its
+// report or its error. Once the answer holds enough bytes the rest are
+// answered with neither, to be asked for again, so that one answer stays
+// bounded however large the reports; the first file is always inspected.
+Reply inspect_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto paths = arguments.text_list("paths", contract::max_batch_paths);
+    if (!paths) {
+        return Reply::error(paths.error());
     }
-    if (command == "choose_spot_destination") {
-        return choose_spot_destination(access_, dialogs_, args);
-    }
-    if (command == "pdf_file_size") {
-        const auto path = args.text("path");
-        return path ? pdf_file_size(access_, *path) : Reply::error(path.error());
-    }
-    if (command == "inspect_pdf") {
-        const auto path = args.text("path");
-        if (!path) {
-            return Reply::error(path.error());
+    std::string body = "[";
+    for (const auto& path : *paths) {
+        if (body.size() > 1) {
+            body += ',';
         }
-        const auto granted = access_.require_file(*path);
-        return granted ? inspect_pdf(*granted) : Reply::error(granted.error());
-    }
-    if (command == "read_pdf_range") {
-        const auto path = args.text("path");
-        const auto begin = path ? args.u64("begin") : std::unexpected(path.error());
-        const auto end = begin ? args.u64("end") : std::unexpected(begin.error());
-        if (!end) {
-            return Reply::error(end.error());
+        body += R"({"path":)" + json_text(path);
+        if (body.size() >= contract::max_batch_answer_bytes) {
+            body += R"(,"report":null,"error":null})";
+            continue;
         }
-        return read_pdf_range(access_, *path, *begin, *end);
+        const auto granted = context.access.require_file(path);
+        auto reply = granted ? inspect_pdf(*granted) : Reply::error(granted.error());
+        if (reply.kind == Reply::Kind::json) {
+            body += R"(,"report":)" + reply.body + R"(,"error":null})";
+        } else {
+            body += R"(,"report":null,"error":)" + json_text(reply.body) + "}";
+        }
     }
-    // rename_spot
-    const auto path = args.text("path");
-    const auto source = path ? args.text("source") : std::unexpected(path.error());
-    const auto target = source ? args.text("target") : std::unexpected(source.error());
-    const auto destination = target ? args.text("destination") : std::unexpected(target.error());
+    body += ']';
+    return Reply::json(std::move(body));
+}
+
+Reply pdf_file_size_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    return path ? pdf_file_size(context.access, *path) : Reply::error(path.error());
+}
+
+Reply read_pdf_range_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    const auto begin = path ? arguments.u64("begin") : std::unexpected(path.error());
+    const auto end = begin ? arguments.u64("end") : std::unexpected(begin.error());
+    if (!end) {
+        return Reply::error(end.error());
+    }
+    return read_pdf_range(context.access, *path, *begin, *end);
+}
+
+Reply rename_spot_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    const auto source = path ? arguments.text("source") : std::unexpected(path.error());
+    const auto target = source ? arguments.text("target") : std::unexpected(source.error());
+    const auto destination =
+        target ? arguments.text("destination") : std::unexpected(target.error());
     if (!destination) {
         return Reply::error(destination.error());
     }
-    const auto granted = access_.require_file(*path);
+    const auto granted = context.access.require_file(*path);
     if (!granted) {
         return Reply::error(granted.error());
     }
     // Checks the output path and uses up its grant, whatever comes of the
     // rename itself.
-    const auto output = access_.take_destination(*destination);
+    const auto output = context.access.take_destination(*destination);
     if (!output) {
         return Reply::error(output.error());
     }
-    return rename_spot(access_, *granted, *source, *target, *output);
+    return rename_spot(context.access, *granted, *source, *target, *output);
+}
+
+// The names are the contract's (contract/commands.json); a test holds them
+// to it.
+constexpr std::array<CommandEntry, 8> command_entries{{
+    {"choose_pdfs", choose_pdfs_command},
+    {"choose_folder_pdfs", choose_folder_pdfs_command},
+    {"choose_spot_destination", choose_spot_destination_command},
+    {"inspect_pdf", inspect_pdf_command},
+    {"inspect_pdfs", inspect_pdfs_command},
+    {"pdf_file_size", pdf_file_size_command},
+    {"read_pdf_range", read_pdf_range_command},
+    {"rename_spot", rename_spot_command},
+}};
+
+const CommandEntry* find_command(std::string_view name) {
+    for (const auto& entry : command_entries) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool CommandTable::is_command(std::string_view name) {
+    return find_command(name) != nullptr;
+}
+
+std::vector<std::string_view> CommandTable::names() {
+    std::vector<std::string_view> names;
+    names.reserve(command_entries.size());
+    for (const auto& entry : command_entries) {
+        names.push_back(entry.name);
+    }
+    return names;
+}
+
+bool CommandTable::dispatch(std::string_view name, std::string_view arguments, Responder respond) {
+    const CommandEntry* entry = find_command(name);
+    if (entry == nullptr) {
+        return false;
+    }
+    const std::string command(name);
+    auto answer = std::make_shared<Answer>(command, std::move(respond));
+    auto queued = pool_.run([this, entry, command, text = std::string(arguments), answer] {
+        auto parsed = CommandArguments::parse(command, text);
+        if (!parsed) {
+            (*answer)(Reply::error(parsed.error()));
+            return;
+        }
+        CommandContext context{access_, dialogs_};
+        (*answer)(entry->handler(context, *parsed));
+    });
+    if (!queued) {
+        (*answer)(Reply::error(queued.error()));
+    }
+    return true;
 }
 
 std::string drop_event_payload(file_access::FileAccess& access,

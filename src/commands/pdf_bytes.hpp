@@ -2,6 +2,7 @@
 #pragma once
 
 #include <veltrine/commands/reply.hpp>
+#include <veltrine/contract/contract.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace veltrine::commands {
 
 // Longest range one call may ask for.
-inline constexpr std::uint64_t pdf_range_limit = 1'048'576;
+inline constexpr std::uint64_t pdf_range_limit = contract::max_range_bytes;
 
 Reply pdf_file_size(file_access::FileAccess& access, const std::string& path);
 

@@ -1,6 +1,7 @@
 #include <veltrine/updater/executable_install.hpp>
 #include <veltrine/updater/https_client.hpp>
 #include <veltrine/updater/minisign.hpp>
+#include <veltrine/updater/package_install.hpp>
 #include <veltrine/updater/release_manifest.hpp>
 #include <veltrine/updater/semantic_version.hpp>
 #include <veltrine/updater/signed_version.hpp>
@@ -61,6 +62,9 @@ std::expected<std::optional<Release>, std::string> Updater::check() const {
 std::expected<void, std::string>
 Updater::download_and_install(const Release& release, const ProgressHandler& progress) const {
     // Everything that can be refused before the download is checked first.
+    if (options_.package_managed) {
+        return std::unexpected(std::string(package_manager_updates));
+    }
     const auto key = read_public_key(options_.public_key);
     if (!key) {
         return std::unexpected(key.error());

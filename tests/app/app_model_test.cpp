@@ -10,11 +10,13 @@
 #include <veltrine/app/core_menu.hpp>
 #include <veltrine/app/startup.hpp>
 #include <veltrine/app/update_feed.hpp>
+#include <veltrine/contract/contract.hpp>
 #include <veltrine/file_access/file_access.hpp>
 #include <veltrine/shell/accelerator.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -312,6 +314,23 @@ TEST(ShellFacilities, AnswersTheShellsOwnNames) {
     EXPECT_FALSE(answer("shell:exit", "{}").has_value());
     EXPECT_FALSE(answer("shell:nothing").has_value());
     EXPECT_FALSE(answer("inspect_pdf").has_value());
+}
+
+// The page's types come from the contract; the shell's names must be its.
+TEST(Contract, ShellFacilitiesAndEventsAreTheContracts) {
+    RecordingHost host;
+    host.updater = true;
+    for (const auto name : contract::shell_command_names) {
+        commands::Responder respond = [](commands::Reply /*reply*/) {};
+        EXPECT_TRUE(shell::answer_facility(host, name, R"({"code":0})", respond)) << name;
+    }
+    const auto in_contract = [](std::string_view event) {
+        return std::ranges::find(contract::event_names, event) != contract::event_names.end();
+    };
+    for (const auto& item : app::core_menu_items) {
+        EXPECT_TRUE(in_contract(item.event)) << item.event;
+    }
+    EXPECT_TRUE(in_contract(shell::update_progress_event));
 }
 
 // A shell without a window: records the events, runs jobs on real workers.

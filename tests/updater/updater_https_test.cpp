@@ -95,13 +95,14 @@ protected:
             origin() + download + R"(","signature":")" + to_base64(signature) + R"("}}})";
     }
 
-    Updater updater(std::string ca_file = "-") const {
+    Updater updater(std::string ca_file = "-", bool package_managed = false) const {
         return Updater({.endpoints = {origin() + "/veltrine/stable/latest.json"},
                         .public_key = configured_public_key(public_key_of(secret_)),
                         .require_signed_version = true,
                         .current_version = "0.1.3",
                         .platform = "linux-x86_64",
                         .install_path = installed_,
+                        .package_managed = package_managed,
                         .ca_file = ca_file == "-" ? ca_file_ : ca_file});
     }
 
@@ -219,6 +220,21 @@ TEST_F(UpdaterOverHttps, RefusedDownloadsLeaveTheInstalledFileUntouched) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 3)
             << test.name << ": only the program, the certificate and its key";
     }
+}
+
+TEST_F(UpdaterOverHttps, APackagesProgramFindsReleasesButLeavesThemToThePackageManager) {
+    publish("0.2.0", "version:0.2.0", new_program_, new_program_);
+    const auto packaged = updater("-", true);
+    const auto found = packaged.check();
+    ASSERT_TRUE(found.has_value() && found->has_value());
+    const std::string before = read_file(installed_);
+    RecordedProgress progress;
+    const auto installed = packaged.download_and_install(**found, progress.handler());
+    ASSERT_FALSE(installed.has_value());
+    EXPECT_EQ(installed.error(),
+              "Veltrine was installed by your package manager. Updates come through it.");
+    EXPECT_EQ(progress.started, 0) << "nothing is downloaded";
+    EXPECT_EQ(read_file(installed_), before);
 }
 
 TEST_F(UpdaterOverHttps, OnlyVerifiedTlsIsUsed) {

@@ -1,9 +1,11 @@
 // The updater's parts that need no network: versions, minisign, the signed
-// version rule, the manifest and the installation of a new executable.
+// version rule, the manifest, the installation of a new executable and
+// telling a package's program from one that may replace itself.
 #include "pdf_builder.hpp"
 
 #include <veltrine/updater/executable_install.hpp>
 #include <veltrine/updater/minisign.hpp>
+#include <veltrine/updater/package_install.hpp>
 #include <veltrine/updater/release_manifest.hpp>
 #include <veltrine/updater/semantic_version.hpp>
 #include <veltrine/updater/signed_version.hpp>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltrine::updater {
 namespace {
@@ -163,6 +166,38 @@ TEST(ExecutableInstall, ReplacesInOneStepKeepingPermissions) {
     const auto failed = replace_executable(missing_folder, "new");
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), "No such file or directory (os error 2)");
+}
+
+TEST(PackageInstall, APackagesMarkerOrAFolderThatCannotBeWrittenMeansThePackageManager) {
+    const std::filesystem::path marker = "../share/veltrine/installed-by-package";
+    const struct {
+        const char* name;
+        bool with_marker;
+        bool read_only;
+        bool managed;
+    } cases[] = {
+        {"a program of its own", false, false, false},
+        {"a package's program", true, false, true},
+        {"a program in a folder this user cannot write", false, true, true},
+    };
+    for (const auto& test : cases) {
+        if (test.read_only && ::geteuid() == 0) {
+            continue; // root writes every folder
+        }
+        testing::TempDir dir;
+        std::filesystem::create_directory(dir.path() / "bin");
+        const auto program = dir.write("bin/veltrine", "program");
+        if (test.with_marker) {
+            std::filesystem::create_directories(dir.path() / "share" / "veltrine");
+            dir.write("share/veltrine/installed-by-package", "");
+        }
+        if (test.read_only) {
+            std::filesystem::permissions(dir.path() / "bin", std::filesystem::perms(0555));
+        }
+        EXPECT_EQ(installed_by_package_manager(program, marker), test.managed) << test.name;
+        std::filesystem::permissions(dir.path() / "bin", std::filesystem::perms(0755));
+    }
+    EXPECT_FALSE(installed_by_package_manager({}, marker)) << "an unknown program";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <veltrine/commands/blocking_pool.hpp>
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/commands/http_reply.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
 #include <nlohmann/json.hpp>
@@ -32,10 +33,12 @@ namespace {
 using veltrine::bridge::EventHub;
 using veltrine::bridge::QueuedDialogs;
 using veltrine::bridge::TestUpdater;
-using veltrine::bridge::UpdaterAnswer;
+using veltrine::commands::http_error;
+using veltrine::commands::http_reply;
 using veltrine::commands::Reply;
+using veltrine::commands::unknown_command_reply;
 
-constexpr const char* version = "0.1.3";
+constexpr const char* version = VELTRINE_VERSION;
 
 constexpr const char* content_security_policy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
@@ -71,57 +74,37 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
     return options;
 }
 
-std::string json_string(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// Answers are JSON in UTF-8, said with the charset: httplib compresses bodies
-// of the bare "application/json" type, with Brotli at its slowest quality when
-// the browser accepts it, which costs seconds for a large report and tens of
-// milliseconds for a small one; on the loopback interface nothing is gained.
-constexpr const char* json_type = "application/json; charset=utf-8";
-
-void answer(httplib::Response& response, const Reply& reply) {
-    switch (reply.kind) {
-    case Reply::Kind::json:
-        response.set_content(reply.body, json_type);
-        break;
-    case Reply::Kind::bytes:
-        response.set_content(reply.body, "application/octet-stream");
-        break;
-    case Reply::Kind::error:
-        response.status = 400;
-        response.set_content(json_string(reply.body), json_type);
-        break;
-    }
+// The harness's side of the one HTTP mapping of replies.
+void answer(httplib::Response& response, veltrine::commands::HttpReply reply) {
+    response.status = reply.status;
+    response.set_content(std::move(reply.body), std::string(reply.content_type));
 }
 
 void bridge_error(httplib::Response& response, int status, const std::string& text) {
-    response.status = status;
-    response.set_content(json_string(text), json_type);
+    answer(response, http_error(status, text));
 }
 
 // The shell's own facilities as far as a browser harness has them; the
 // updater is the scripted one.
-std::optional<UpdaterAnswer> shell_facility(std::string_view name, const std::string& body,
-                                            TestUpdater& updater) {
+std::optional<Reply> shell_facility(std::string_view name, const std::string& body,
+                                    TestUpdater& updater) {
     if (name == "shell:version") {
-        return UpdaterAnswer{200, json_string(version)};
+        return Reply::json(nlohmann::json(version).dump());
     }
     if (name == "shell:updater_configured") {
-        return UpdaterAnswer{200, updater.configured() ? "true" : "false"};
+        return Reply::json(updater.configured() ? "true" : "false");
     }
     if (name == "shell:start_dragging") {
-        return UpdaterAnswer{200, "null"}; // a browser has no window to move
+        return Reply::json("null"); // a browser has no window to move
     }
     if (name == "shell:exit") {
         const auto arguments = nlohmann::json::parse(body.empty() ? "{}" : body, nullptr, false);
         const auto code = arguments.is_object() ? arguments.find("code") : arguments.end();
         if (!arguments.is_object() || (code != arguments.end() && !code->is_number_integer())) {
-            return UpdaterAnswer{400, json_string("The exit code must be an integer.")};
+            return Reply::error("The exit code must be an integer.");
         }
         updater.record_exit(code != arguments.end() ? code->get<int>() : 0);
-        return UpdaterAnswer{200, "null"}; // recorded; the harness keeps serving
+        return Reply::json("null"); // recorded; the harness keeps serving
     }
     if (name.starts_with("shell:")) {
         return updater.answer(std::string(name.substr(6)));
@@ -195,8 +178,7 @@ int main(int argc, char** argv) {
         R"(/ipc/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.matches[1];
             if (auto facility = shell_facility(name, request.body, updater)) {
-                response.status = facility->status;
-                response.set_content(facility->json, json_type);
+                answer(response, http_reply(std::move(*facility)));
                 return;
             }
             std::promise<Reply> promise;
@@ -205,10 +187,10 @@ int main(int argc, char** argv) {
                 promise.set_value(std::move(reply));
             });
             if (!handled) {
-                bridge_error(response, 404, "Unknown command: " + name + ".");
+                answer(response, unknown_command_reply(name));
                 return;
             }
-            answer(response, future.get());
+            answer(response, http_reply(future.get()));
         });
 
     server.Get("/events", [&](const httplib::Request& /*request*/, httplib::Response& response) {
@@ -283,10 +265,11 @@ int main(int argc, char** argv) {
                     updater.release_hold();
                     response.status = 204;
                 });
-    server.Get(
-        "/test/exits", [&](const httplib::Request& /*request*/, httplib::Response& response) {
-            response.set_content(nlohmann::json{{"codes", updater.exits()}}.dump(), json_type);
-        });
+    server.Get("/test/exits",
+               [&](const httplib::Request& /*request*/, httplib::Response& response) {
+                   response.set_content(nlohmann::json{{"codes", updater.exits()}}.dump(),
+                                        std::string(veltrine::commands::json_content_type));
+               });
 
     server.Post("/test/menu", [&](const httplib::Request& request, httplib::Response& response) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -308,7 +291,8 @@ int main(int argc, char** argv) {
             server.set_file_extension_and_mimetype_mapping(extension,
                                                            "application/javascript; charset=utf-8");
         }
-        server.set_file_extension_and_mimetype_mapping("json", json_type);
+        server.set_file_extension_and_mimetype_mapping(
+            "json", std::string(veltrine::commands::json_content_type));
         server.set_mount_point("/", options->page_folder);
     }
 

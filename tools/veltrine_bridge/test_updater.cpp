@@ -3,14 +3,6 @@
 #include <chrono>
 
 namespace veltrine::bridge {
-namespace {
-
-std::string json_string(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-} // namespace
-
 std::optional<std::string> TestUpdater::configure(const nlohmann::json& script) {
     if (!script.is_object()) {
         return "Send a JSON object.";
@@ -76,16 +68,16 @@ bool TestUpdater::configured() const {
     return configured_;
 }
 
-std::optional<UpdaterAnswer> TestUpdater::answer(const std::string& facility) {
+std::optional<commands::Reply> TestUpdater::answer(const std::string& facility) {
     if (!configured()) {
         return std::nullopt;
     }
     if (facility == "updater_check") {
         const std::lock_guard guard(lock_);
         if (!check_error_.empty()) {
-            return UpdaterAnswer{400, json_string(check_error_)};
+            return commands::Reply::error(check_error_);
         }
-        return UpdaterAnswer{200, release_.dump()};
+        return commands::Reply::json(release_.dump());
     }
     if (facility == "updater_download_and_install") {
         return install();
@@ -93,7 +85,7 @@ std::optional<UpdaterAnswer> TestUpdater::answer(const std::string& facility) {
     return std::nullopt;
 }
 
-UpdaterAnswer TestUpdater::install() {
+commands::Reply TestUpdater::install() {
     std::unique_lock guard(lock_);
     nlohmann::json started = {{"event", "Started"}, {"data", nlohmann::json::object()}};
     if (content_length_) {
@@ -110,9 +102,9 @@ UpdaterAnswer TestUpdater::install() {
     }
     events_.send("shell:update-progress", R"({"event":"Finished"})");
     if (!install_error_.empty()) {
-        return {400, json_string(install_error_)};
+        return commands::Reply::error(install_error_);
     }
-    return {200, "null"};
+    return commands::Reply::json("null");
 }
 
 void TestUpdater::record_exit(int code) {

@@ -6,6 +6,8 @@
 
 #include "event_hub.hpp"
 
+#include <veltrine/commands/reply.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
@@ -15,11 +17,6 @@
 #include <vector>
 
 namespace veltrine::bridge {
-
-struct UpdaterAnswer {
-    int status = 200;
-    std::string json;
-};
 
 class TestUpdater {
 public:
@@ -34,14 +31,14 @@ public:
 
     bool configured() const;
     // The shell's updater names; nothing for a name that is not offered.
-    std::optional<UpdaterAnswer> answer(const std::string& facility);
+    std::optional<commands::Reply> answer(const std::string& facility);
 
     // Exit requests from the page, in order.
     void record_exit(int code);
     std::vector<int> exits() const;
 
 private:
-    UpdaterAnswer install();
+    commands::Reply install();
 
     EventHub& events_;
     mutable std::mutex lock_;

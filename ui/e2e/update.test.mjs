@@ -179,6 +179,27 @@ describe("software updates", { concurrency: false }, () => {
     await settles(() => buttons(), ["Quit Veltrine"]);
     await settles(() => page.locator(".status-action").count(), 0, "no update notice once installed");
   });
+
+  it("a copy from a package manager shows the release and leaves its installation to the package manager", async () => {
+    await script({
+      release: { version: "0.2.0", currentVersion: "0.1.3", body: "Faster inks.", packageManaged: true },
+      checkError: "",
+      hold: false,
+      installError: "",
+    });
+    await openPage();
+    await bridge.menu("check_updates");
+    await expectHeading("Veltrine 0.2.0 is available");
+    await settlesMatch(
+      () => sheet().textContent(),
+      /Veltrine was installed by your package manager\. Updates come through it\./,
+    );
+    await settles(() => buttons(), ["Close"]);
+    await settles(() => sheet().getByRole("button", { name: "Install update" }).count(), 0);
+    await screenshot(page, "update-09-package-manager");
+    await sheet().locator(".sheet-actions").getByRole("button", { name: "Close" }).click();
+    await sheet().waitFor({ state: "detached" });
+  });
 });
 
 it("showed no pop-up and raised no page error", () => {

@@ -11,9 +11,9 @@ function answer(status: number, body: BodyInit, contentType: string) {
 
 describe("invoke", () => {
   it("posts the arguments as JSON to /ipc/NAME and answers the JSON result", async () => {
-    const fetchMock = answer(200, JSON.stringify(["/a.pdf"]), "application/json");
-    await expect(invoke("shell:version", { path: "/a b.pdf" })).resolves.toEqual(["/a.pdf"]);
-    expect(fetchMock).toHaveBeenCalledWith("/ipc/shell:version", expect.objectContaining({
+    const fetchMock = answer(200, JSON.stringify("/a b-edited.pdf"), "application/json");
+    await expect(invoke("choose_spot_destination", { path: "/a b.pdf" })).resolves.toBe("/a b-edited.pdf");
+    expect(fetchMock).toHaveBeenCalledWith("/ipc/choose_spot_destination", expect.objectContaining({
       method: "POST",
       body: JSON.stringify({ path: "/a b.pdf" }),
     }));

@@ -9,36 +9,39 @@
 // Events: inside the app the shell calls `window.__veltrineEvent(name,
 // payload)` with the payload already a value; in the harness they arrive as
 // server-sent events on `/events`.
-
-export type EventName =
-  | "veltrine://open"
-  | "veltrine://open-folder"
-  | "veltrine://check-updates"
-  | "veltrine://drop-pdfs"
-  | "veltrine://next-page"
-  | "veltrine://previous-page"
-  | "veltrine://first-page"
-  | "veltrine://last-page"
-  | "veltrine://zoom-in"
-  | "veltrine://zoom-out"
-  | "veltrine://zoom-fit";
-
-export const eventNames: readonly EventName[] = [
-  "veltrine://open",
-  "veltrine://open-folder",
-  "veltrine://check-updates",
-  "veltrine://drop-pdfs",
-  "veltrine://next-page",
-  "veltrine://previous-page",
-  "veltrine://first-page",
-  "veltrine://last-page",
-  "veltrine://zoom-in",
-  "veltrine://zoom-out",
-  "veltrine://zoom-fit",
-];
+//
+// The names, arguments and results come from the contract (contract/ at the
+// repository's top, generated into src/contract/generated.ts).
+import {
+  eventNames as contractEventNames,
+  type CoreCommands,
+  type ShellCommands,
+  type UpdateProgress,
+  type UpdateRelease as ReleaseAnswer,
+} from "./contract/generated";
 
 // The shell's own event for the progress of an update's download.
 const updateProgressEvent = "shell:update-progress";
+
+/** Every command the page may invoke: the core's and the shell's, from the contract. */
+export type Commands = CoreCommands & ShellCommands;
+export type CommandName = keyof Commands;
+export type CommandArguments<C extends CommandName> = Commands[C]["arguments"];
+export type CommandResult<C extends CommandName> = Commands[C]["result"];
+
+/** How the page calls the core, typed by the command's name; commands without arguments take none. */
+export type Invoke = <C extends CommandName>(
+  name: C,
+  ...args: keyof CommandArguments<C> extends never ? [] : [CommandArguments<C>]
+) => Promise<CommandResult<C>>;
+
+/** The events the core sends the page (the update's progress is the shell's own). */
+export type EventName = Exclude<(typeof contractEventNames)[number], typeof updateProgressEvent>;
+
+export const eventNames = contractEventNames.filter(
+  (name): name is EventName => name !== updateProgressEvent,
+);
+
 
 export type EventHandler = (payload: unknown) => void;
 
@@ -48,10 +51,7 @@ declare global {
   }
 }
 
-export async function invoke<T = unknown>(
-  name: string,
-  args: Record<string, unknown> = {},
-): Promise<T> {
+async function invokeByName(name: string, args: object = {}): Promise<unknown> {
   let response: Response;
   try {
     response = await fetch(`/ipc/${name}`, {
@@ -65,12 +65,14 @@ export async function invoke<T = unknown>(
   const contentType = response.headers.get("Content-Type") ?? "";
   if (response.ok) {
     if (contentType.startsWith("application/octet-stream")) {
-      return (await response.arrayBuffer()) as T;
+      return await response.arrayBuffer();
     }
-    return (await response.json()) as T;
+    return await response.json();
   }
   throw rejectionText(await response.text());
 }
+
+export const invoke = invokeByName as Invoke;
 
 /** The error text of a failed command: the body is a JSON string. */
 export function rejectionText(body: string): string {
@@ -141,17 +143,10 @@ function subscribe(name: string, handler: EventHandler): () => void {
   };
 }
 
-/** A newer release, as the shell's updater describes it. */
-export interface UpdateRelease {
-  version: string;
-  currentVersion: string;
-  body: string;
-}
+export type { UpdateProgress };
 
-export type UpdateProgress =
-  | { event: "Started"; data: { contentLength?: number } }
-  | { event: "Progress"; data: { chunkLength: number } }
-  | { event: "Finished" };
+/** A newer release, as the shell's updater describes it; the body is always there. */
+export type UpdateRelease = Required<ReleaseAnswer>;
 
 /** The shell's updater and process control, as the update sheet uses them. */
 export interface ShellUpdater {
@@ -160,8 +155,8 @@ export interface ShellUpdater {
   exit(code: number): Promise<void>;
 }
 
-function isRelease(value: unknown): value is UpdateRelease {
-  const release = value as UpdateRelease | null;
+function isRelease(value: unknown): value is ReleaseAnswer {
+  const release = value as ReleaseAnswer | null;
   return (
     typeof release === "object" &&
     release !== null &&
@@ -174,7 +169,12 @@ export const shellUpdater: ShellUpdater = {
   async check() {
     const found = await invoke("shell:updater_check");
     if (!isRelease(found)) return null;
-    return { version: found.version, currentVersion: found.currentVersion, body: found.body ?? "" };
+    return {
+      version: found.version,
+      currentVersion: found.currentVersion,
+      body: found.body ?? "",
+      packageManaged: found.packageManaged === true,
+    };
   },
   async downloadAndInstall(onProgress) {
     const stop = subscribe(updateProgressEvent, (payload) => onProgress(payload as UpdateProgress));

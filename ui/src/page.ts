@@ -1,13 +1,13 @@
 // The page's state and the routines that change it, made once at page load.
 import { createContext, useContext } from "react";
-import { createDocumentActions, type DocumentActions, type Invoke } from "./state/documentActions";
+import { createDocumentActions, type DocumentActions } from "./state/documentActions";
 import { nextAnimationFrame, type ScheduleFrame } from "./state/entryWriter";
 import { initialPageState, type PageState } from "./state/pageState";
 import { createRenameActions, type RenameActions } from "./state/renameActions";
 import { createStore, useStore, type Store } from "./state/store";
 import { createUpdateActions, type UpdateActions } from "./state/updateActions";
 import { createViewActions, type ViewActions } from "./state/viewActions";
-import { shellUpdater, type ShellUpdater } from "./bridge";
+import { shellUpdater, type Invoke, type ShellUpdater } from "./bridge";
 
 export interface Page {
   store: Store<PageState>;

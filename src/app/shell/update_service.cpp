@@ -1,6 +1,7 @@
 #include "update_service.hpp"
 
 #include <veltrine/updater/executable_install.hpp>
+#include <veltrine/updater/package_install.hpp>
 #include <veltrine/updater/release_manifest.hpp>
 
 #include <nlohmann/json.hpp>
@@ -19,21 +20,36 @@ std::string json_text(const nlohmann::json& value) {
 }
 
 updater::UpdaterOptions options_for(const app::UpdaterSettings& settings,
-                                    std::string current_version) {
-    auto executable = updater::running_executable();
+                                    std::string current_version, std::filesystem::path program) {
+    const bool package_managed =
+        updater::installed_by_package_manager(program, UpdateService::package_marker());
     return {.endpoints = settings.endpoints,
             .public_key = settings.pubkey,
             .require_signed_version = settings.require_signed_version,
             .current_version = std::move(current_version),
             .platform = std::string(updater::current_platform()),
-            .install_path = executable ? *executable : std::filesystem::path(),
+            .install_path = std::move(program),
+            .package_managed = package_managed,
             .ca_file = settings.ca_file};
+}
+
+std::filesystem::path running_program() {
+    auto executable = updater::running_executable();
+    return executable ? *executable : std::filesystem::path();
 }
 
 } // namespace
 
 UpdateService::UpdateService(const app::UpdaterSettings& settings, std::string current_version)
-    : updater_(options_for(settings, std::move(current_version))) {}
+    : UpdateService(settings, std::move(current_version), running_program()) {}
+
+UpdateService::UpdateService(const app::UpdaterSettings& settings, std::string current_version,
+                             std::filesystem::path program)
+    : updater_(options_for(settings, std::move(current_version), std::move(program))) {}
+
+std::filesystem::path UpdateService::package_marker() {
+    return VELTRINE_PACKAGE_MARKER;
+}
 
 std::string UpdateService::progress_payload(const updater::ProgressEvent& event) {
     switch (event.kind) {
@@ -70,10 +86,12 @@ void UpdateService::check(commands::BlockingPool& pool, commands::Responder resp
             reply(commands::Reply::json("null"));
             return;
         }
-        reply(commands::Reply::json(json_text({{"version", found_->version},
-                                               {"currentVersion", found_->current_version},
-                                               {"body", found_->notes},
-                                               {"date", found_->pub_date}})));
+        reply(commands::Reply::json(
+            json_text({{"version", found_->version},
+                       {"currentVersion", found_->current_version},
+                       {"body", found_->notes},
+                       {"date", found_->pub_date},
+                       {"packageManaged", updater_.options().package_managed}})));
     });
     if (!queued) {
         (*answer)(commands::Reply::error(queued.error()));

@@ -7,6 +7,7 @@
 #include <veltrine/commands/reply.hpp>
 #include <veltrine/updater/updater.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,10 +19,16 @@ class UpdateService {
 public:
     using Emit = std::function<void(std::string payload_json)>;
 
+    // The updater of the running program.
     UpdateService(const app::UpdaterSettings& settings, std::string current_version);
+    // The updater of the program at `program`.
+    UpdateService(const app::UpdaterSettings& settings, std::string current_version,
+                  std::filesystem::path program);
 
-    // On a worker: answers {"version", "currentVersion", "body", "date"}
-    // for a newer release, or null. A failed check forgets the release an
+    // On a worker: answers {"version", "currentVersion", "body", "date",
+    // "packageManaged"} for a newer release, or null. "packageManaged" is
+    // true when a package manager looks after the program: it brings the
+    // update, and install() refuses. A failed check forgets the release an
     // earlier one found.
     void check(commands::BlockingPool& pool, commands::Responder respond);
     // On a worker: downloads, verifies and installs the release found by the
@@ -35,6 +42,9 @@ public:
     // The payload of a progress event, with chunks of at least `batch`
     // bytes reported together (the last one flushed before "Finished").
     static std::string progress_payload(const updater::ProgressEvent& event);
+
+    // Where a package leaves its marker, relative to the program's folder.
+    static std::filesystem::path package_marker();
 
 private:
     updater::Updater updater_;

@@ -1,3 +1,4 @@
+import { fakeInvoke } from "../testing/fakeInvoke";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { createPage, PageContext } from "../page";
@@ -8,10 +9,12 @@ afterEach(cleanup);
 
 function openSheet() {
   const calls: string[] = [];
-  const page = createPage(async (name) => {
-    calls.push(name);
-    return null; // the destination dialog is cancelled
-  });
+  const page = createPage(
+    fakeInvoke((name) => {
+      calls.push(name);
+      return null; // the destination dialog is cancelled
+    }),
+  );
   const ink = (name: string) => ({ name, kind: "Separation", pages: [1], other_alternates: [], alternate: null });
   page.store.set({
     documents: [{ path: "/jobs/a.pdf", report: emptyReport({ spot_inks: [ink("Gold"), ink("Silver")] }), status: "ready" }],

@@ -1,6 +1,6 @@
 import { Check, Download, RefreshCw } from "lucide-react";
 import { usePage, usePageState } from "../page";
-import { downloadPercent, updateHeading, updateSymbol } from "../state/updateText";
+import { downloadPercent, updateHeading, updateNote, updateSymbol } from "../state/updateText";
 import { SheetFrame } from "./SheetFrame";
 
 /** The software update sheet; open while updateSheetOpen is set. */
@@ -14,6 +14,7 @@ export function UpdateSheet() {
   const currentVersion = usePageState((state) => state.currentVersion);
   const heading = usePageState(updateHeading);
   const symbol = usePageState(updateSymbol);
+  const note = usePageState((state) => updateNote(state.update));
   const percent = usePageState((state) => downloadPercent(state.downloadedBytes, state.totalBytes));
 
   if (!open) return null;
@@ -70,6 +71,7 @@ export function UpdateSheet() {
           {error}
         </p>
       )}
+      {idle && note && <p className="update-text">{note}</p>}
       {idle && update && update.body !== "" && (
         <div className="update-notes">
           <h3>What’s new</h3>
@@ -79,7 +81,11 @@ export function UpdateSheet() {
 
       {idle && (
         <div className="sheet-actions">
-          {update ? (
+          {note ? (
+            <button type="button" className="secondary-button" onClick={updates.closeSheet}>
+              Close
+            </button>
+          ) : update ? (
             <>
               <button type="button" className="secondary-button" onClick={updates.closeSheet}>
                 Later

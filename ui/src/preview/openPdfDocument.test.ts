@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { Invoke } from "../state/documentActions";
+import { fakeInvoke } from "../testing/fakeInvoke";
 
 // pdf.js itself is replaced by a loading task that asks the transport for
 // the ranges a test names and resolves once they have all arrived.
@@ -55,7 +55,7 @@ const mib = 1_048_576;
 /** A core whose file holds byte i = i mod 251, or that fails reads from `failAt` on. */
 function fakeCore(length: unknown, failAt = Number.POSITIVE_INFINITY) {
   const calls: { name: string; args: Record<string, unknown> }[] = [];
-  const invoke: Invoke = async (name, args = {}) => {
+  const answer = (name: string, args: Record<string, unknown>) => {
     calls.push({ name, args });
     if (name === "pdf_file_size") return length;
     const begin = args.begin as number;
@@ -66,7 +66,7 @@ function fakeCore(length: unknown, failAt = Number.POSITIVE_INFINITY) {
     for (let index = 0; index < bytes.length; index += 1) bytes[index] = (begin + index) % 251;
     return bytes.buffer;
   };
-  return { invoke, calls };
+  return { invoke: fakeInvoke(answer), answer, calls };
 }
 
 beforeEach(() => {
@@ -117,16 +117,16 @@ describe("openPdfDocument", () => {
     const core = fakeCore(length);
     let inFlight = 0;
     let most = 0;
-    const counted: Invoke = async (name, args) => {
+    const counted = fakeInvoke(async (name, args) => {
       inFlight += 1;
       most = Math.max(most, inFlight);
       try {
         await new Promise((resolve) => setTimeout(resolve, 1));
-        return await core.invoke(name, args);
+        return core.answer(name, args);
       } finally {
         inFlight -= 1;
       }
-    };
+    });
     pdfjs.wanted = [[0, length]];
     const document = (await openPdfDocument("/huge.pdf", counted)) as unknown as {
       transport: InstanceType<typeof pdfjs.FakeRangeTransport>;
@@ -170,10 +170,10 @@ describe("openPdfDocument", () => {
     pdfjs.wanted = [[0, 10]];
     const controller = new AbortController();
     const core = fakeCore(100);
-    const slowSize: Invoke = async (name, args) => {
-      const answer = await core.invoke(name, args);
+    const slowSize = fakeInvoke((name, args) => {
+      const answer = core.answer(name, args);
       return name === "pdf_file_size" ? answer : new Promise(() => {});
-    };
+    });
     const opening = openPdfDocument("/a.pdf", slowSize, controller.signal);
     await vi.waitFor(() => expect(core.calls.length).toBe(2));
     controller.abort();

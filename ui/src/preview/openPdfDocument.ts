@@ -1,7 +1,6 @@
 // Opening a granted PDF for drawing: pdf.js reads it through byte ranges that
 // the core serves, 1 MiB at a time, and only the ranges the shown pages need.
-import { errorText } from "../bridge";
-import type { Invoke } from "../state/documentActions";
+import { errorText, type Invoke } from "../bridge";
 import { loadDocument, type PDFDocumentProxy } from "./pdfjs";
 import { BridgeRangeTransport, maxRangeBytes } from "./rangeTransport";
 

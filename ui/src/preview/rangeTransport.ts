@@ -1,10 +1,10 @@
 // pdf.js's byte-range transport, answered by the core's "read_pdf_range".
-import { errorText } from "../bridge";
-import type { Invoke } from "../state/documentActions";
+import { errorText, type Invoke } from "../bridge";
+import { maxRangeBytes } from "../contract/generated";
 import { PDFDataRangeTransport } from "./pdfjs";
 
 /** The most one "read_pdf_range" call may carry. */
-export const maxRangeBytes = 1_048_576;
+export { maxRangeBytes };
 
 export const incompleteRangeMessage = "The PDF's bytes arrived incomplete.";
 

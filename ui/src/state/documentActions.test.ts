@@ -1,25 +1,44 @@
+import { fakeInvoke } from "../testing/fakeInvoke";
 import { describe, expect, it } from "vitest";
 import { createPage } from "../page";
 import type { DocumentInspection } from "../report";
 import { emptyReport } from "../testing/reportFixture";
-import { dropPayloadPaths, keepPdfPaths } from "./documentActions";
+import { dropPayloadPaths, filesPerRequest, keepPdfPaths, mostFilesPerRequest, unansweredMessage } from "./documentActions";
 import { type DocumentEntry, listedDocuments } from "./pageState";
 
-/** A core whose answers the test releases one by one. */
+/**
+ * A core whose answers the test releases one by one. A request for one file's
+ * inspection is answered with that file's report; `answerAll` answers a
+ * request with a list of answers as the core gives them.
+ */
 function scriptedCore() {
   const calls: { name: string; args: Record<string, unknown> }[] = [];
-  const pending: { resolve: (value: unknown) => void; reject: (error: unknown) => void }[] = [];
-  const invoke = (name: string, args: Record<string, unknown> = {}) =>
-    new Promise<unknown>((resolve, reject) => {
-      calls.push({ name, args });
-      pending.push({ resolve, reject });
-    });
+  const pending: { paths: string[]; resolve: (value: unknown) => void; reject: (error: unknown) => void }[] = [];
+  const invoke = fakeInvoke(
+    (name, args) =>
+      new Promise<unknown>((resolve, reject) => {
+        calls.push({ name, args });
+        pending.push({ paths: (args.paths as string[] | undefined) ?? [], resolve, reject });
+      }),
+  );
   return {
     calls,
     invoke,
-    /** Answers the oldest request still open, or the `which`-th of them. */
+    /** The files of the oldest request still open. */
+    nextPaths: () => pending[0]?.paths ?? [],
+    /** The files asked for so far, in order. */
+    paths: () => calls.flatMap((call) => (call.args.paths as string[] | undefined) ?? []),
+    /** Answers the oldest request still open, or the `which`-th of them, with one report. */
     answer(value: unknown, which = 0) {
-      pending.splice(which, 1)[0].resolve(value);
+      const request = pending.splice(which, 1)[0];
+      const single = request.paths.length === 1 && value !== null && typeof value === "object" && !Array.isArray(value);
+      request.resolve(single ? [{ path: request.paths[0], report: value, error: null }] : value);
+      return flush();
+    },
+    /** Answers the oldest request still open with `answers(paths)`. */
+    answerAll(answers: (paths: string[]) => unknown) {
+      const request = pending.shift()!;
+      request.resolve(answers(request.paths));
       return flush();
     },
     fail(error: unknown) {
@@ -73,6 +92,93 @@ describe("dropPayloadPaths", () => {
   });
 });
 
+describe("filesPerRequest", () => {
+  it.each([
+    [0, 1],
+    [7, 1],
+    [8, 2],
+    [40, 10],
+    [100_000, mostFilesPerRequest],
+  ])("after %i files, %i per request", (done, files) => {
+    expect(filesPerRequest(done)).toBe(files);
+  });
+});
+
+const answered = (path: string) => ({ path, report: reportFor(path), error: null });
+
+describe("openPaths in requests of several files", () => {
+  it("carries more files per request as the batch goes on, keeping the list's order", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 60 }, (_, index) => `/series/${String(index).padStart(2, "0")}.pdf`);
+    const done = page.documents.openPaths(paths);
+    while (page.documents.isInspectionRunning()) await core.answerAll((asked) => asked.map(answered));
+    await done;
+
+    const sizes = core.calls.map((call) => (call.args.paths as string[]).length);
+    expect(sizes.slice(0, 8)).toEqual([1, 1, 1, 1, 1, 1, 1, 1]);
+    expect(Math.max(...sizes)).toBeGreaterThan(4);
+    expect(core.calls.length).toBeLessThan(paths.length / 2);
+    expect(core.paths()).toEqual(paths);
+    const state = page.store.get();
+    expect(state.documents.every((entry) => entry.status === "ready")).toBe(true);
+    expect(state.statusMessage).toBe("60 PDFs inspected.");
+  });
+
+  it("asks again for a file a full answer left out, and fails a file the answer forgot", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 16 }, (_, index) => `/f${index}.pdf`);
+    const done = page.documents.openPaths(paths);
+    let deferred: string | null = null;
+    let forgotten: string | null = null;
+    while (page.documents.isInspectionRunning()) {
+      await core.answerAll((asked) => {
+        if (asked.length < 2 || (deferred && forgotten)) return asked.map(answered);
+        if (!deferred) {
+          deferred = asked[1];
+          return [answered(asked[0]), { path: asked[1], report: null, error: null }, ...asked.slice(2).map(answered)];
+        }
+        forgotten = asked[1];
+        return [answered(asked[0]), ...asked.slice(2).map(answered)];
+      });
+    }
+    await done;
+
+    expect(deferred).not.toBeNull();
+    expect(forgotten).not.toBeNull();
+    expect(core.paths().filter((path) => path === deferred)).toHaveLength(2);
+    const entry = (path: string | null) => page.store.get().documents.find((document) => document.path === path);
+    expect(entry(deferred)?.status).toBe("ready");
+    expect(entry(forgotten)).toMatchObject({ status: "error", error: unansweredMessage });
+    expect(page.store.get().statusMessage).toBe("1 of 16 PDFs could not be inspected. Select a file to see why.");
+  });
+
+  it("fails every file of a request the core could not answer", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 16 }, (_, index) => `/f${index}.pdf`);
+    const done = page.documents.openPaths(paths);
+    let failedPaths: string[] = [];
+    while (page.documents.isInspectionRunning()) {
+      if (failedPaths.length === 0 && core.nextPaths().length >= 2) {
+        failedPaths = core.nextPaths();
+        await core.fail("The connection to the core was lost.");
+      } else {
+        await core.answerAll((asked) => asked.map(answered));
+      }
+    }
+    await done;
+
+    const failed = page.store.get().documents.filter((entry) => entry.status === "error");
+    expect(failed.map((entry) => entry.path)).toEqual(failedPaths);
+    expect(failed.every((entry) => entry.error === "The connection to the core was lost.")).toBe(true);
+    expect(page.store.get().statusMessage).toBe(
+      `${failedPaths.length} of 16 PDFs could not be inspected. Select a file to see why.`,
+    );
+  });
+});
+
 describe("openPaths", () => {
   it("inspects two files at a time, keeps the list's order, reports progress and the closing message", async () => {
     const core = scriptedCore();
@@ -83,8 +189,8 @@ describe("openPaths", () => {
     expect(state.batchProgress).toEqual({ done: 0, total: 3 });
     expect(state.selectedPath).toBe("/jobs/a.pdf");
     expect(statuses(state.documents)).toEqual(["inspecting", "inspecting", "queued"]);
-    expect(core.calls.map((call) => call.args.path)).toEqual(["/jobs/a.pdf", "/jobs/b.pdf"]);
-    expect(core.calls.every((call) => call.name === "inspect_pdf")).toBe(true);
+    expect(core.paths()).toEqual(["/jobs/a.pdf", "/jobs/b.pdf"]);
+    expect(core.calls.every((call) => call.name === "inspect_pdfs")).toBe(true);
 
     // The second file's answer comes first: it takes its own place, not the first's.
     await core.answer(reportFor("/jobs/b.pdf"), 1);
@@ -268,7 +374,7 @@ describe("removing a document", () => {
     expect(state.documents.map((entry) => entry.path)).toEqual(["/a.pdf", "/b.pdf", "/c.pdf"].filter((p) => p !== removed));
     expect(state.selectedPath).toBe(selectedAfter);
     expect(state.pageNumber).toBe(selected === removed ? 1 : 2);
-    expect(core.calls.map((call) => call.name)).toEqual(["inspect_pdf", "inspect_pdf", "inspect_pdf"]);
+    expect(core.calls.map((call) => call.name)).toEqual(["inspect_pdfs", "inspect_pdfs", "inspect_pdfs"]);
   });
 
   it("leaves nothing selected when the only entry goes", async () => {
@@ -293,7 +399,7 @@ describe("removing a document", () => {
     await done;
 
     const state = page.store.get();
-    expect(core.calls.map((call) => call.args.path)).toEqual(["/a.pdf", "/b.pdf", "/d.pdf"]);
+    expect(core.paths()).toEqual(["/a.pdf", "/b.pdf", "/d.pdf"]);
     expect(state.documents.map((entry) => [entry.path, entry.status])).toEqual([
       ["/a.pdf", "ready"],
       ["/d.pdf", "ready"],
@@ -347,7 +453,7 @@ describe("the dialogs and the drop", () => {
     const running = page.documents.openDropped({ Ok: ["/a.pdf", "/a.pdf", "/readme.txt"] });
     await core.answer(reportFor("/a.pdf"));
     await running;
-    expect(core.calls).toEqual([{ name: "inspect_pdf", args: { path: "/a.pdf" } }]);
+    expect(core.calls).toEqual([{ name: "inspect_pdfs", args: { paths: ["/a.pdf"] } }]);
     expect(page.store.get().documents).toHaveLength(1);
   });
 

@@ -1,26 +1,42 @@
 // Opening documents: the dialogs, drops and the one routine they all end in,
-// `openPaths`, which lists the files and has the core inspect them, two at a
-// time, in the order given; stopping that batch, removing entries and the
-// failed-only filter.
-import { errorText } from "../bridge";
-import type { DocumentInspection } from "../report";
+// `openPaths`, which lists the files and has the core inspect them, in the
+// order given, a few per request and two requests at a time; stopping that
+// batch, removing entries and the failed-only filter.
+import { errorText, type Invoke } from "../bridge";
+import { maxBatchPaths, type BatchInspection } from "../contract/generated";
 import { createEntryWriter, nextAnimationFrame, type ScheduleFrame } from "./entryWriter";
 import { batchClosingMessage, batchStoppedMessage } from "./messages";
 import type { BatchProgress, DocumentEntry, PageState } from "./pageState";
 import type { Store } from "./store";
 
-export type Invoke = (name: string, args?: Record<string, unknown>) => Promise<unknown>;
 
 export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
 export const dropFailedMessage = "Could not open the dropped files.";
 
 /**
- * How many files the core inspects at once. The core answers each request on
- * its own worker, so while the page reads one report the next is already
- * being inspected; more than two would only compete for the same cores.
+ * How many requests for inspections are in flight at once. The core answers
+ * each on its own worker, so while the page reads one answer the next is
+ * already being inspected; more than two would only compete for the same
+ * cores.
  */
 export const inspectionsInFlight = 2;
+
+/**
+ * The most files one request carries. A request costs the page several
+ * milliseconds whatever it carries, more than a small file's inspection, so
+ * files travel together: one per request at first, for the first reports to
+ * show at once, then more as the batch goes on.
+ */
+export const mostFilesPerRequest = Math.min(32, maxBatchPaths);
+
+/** How many files the next request carries, after `done` files. */
+export function filesPerRequest(done: number): number {
+  return Math.min(mostFilesPerRequest, Math.max(1, Math.floor(done / 4)));
+}
+
+/** Shown for a file the core's answer left out. */
+export const unansweredMessage = "The inspection gave no answer for this file.";
 
 /** Paths with a ".pdf" name (any letter case), each once, in the order given. */
 export function keepPdfPaths(paths: readonly string[]): string[] {
@@ -71,6 +87,8 @@ interface Batch {
   /** Listed files whose inspection has not started, in order. */
   waiting: string[];
   next: number;
+  /** Files a full answer left for another request; they go first. */
+  again: string[];
   /** Files removed from the list before their turn. */
   removed: Set<string>;
   total: number;
@@ -94,7 +112,13 @@ export function createDocumentActions(
   const writer = createEntryWriter(store, scheduleFrame);
 
   function takeNext(running: Batch): string | null {
-    while (!running.stopped && running.next < running.waiting.length) {
+    if (running.stopped) return null;
+    while (running.again.length > 0) {
+      const path = running.again.shift() as string;
+      if (writer.isListed(path)) return path;
+      running.done += 1; // removed while it waited for another request
+    }
+    while (running.next < running.waiting.length) {
       const path = running.waiting[running.next];
       running.next += 1;
       if (!running.removed.has(path)) return path;
@@ -102,20 +126,50 @@ export function createDocumentActions(
     return null;
   }
 
+  function takeChunk(running: Batch): string[] {
+    const chunk: string[] = [];
+    const size = filesPerRequest(running.done);
+    for (let path = chunk.length < size ? takeNext(running) : null; path !== null; ) {
+      chunk.push(path);
+      path = chunk.length < size ? takeNext(running) : null;
+    }
+    return chunk;
+  }
+
+  async function inspectChunk(chunk: string[]): Promise<Map<string, BatchInspection>> {
+    try {
+      const answers = await invoke("inspect_pdfs", { paths: chunk });
+      return new Map(answers.map((answer) => [answer.path, answer]));
+    } catch (error) {
+      const text = errorText(error);
+      return new Map(chunk.map((path) => [path, { path, report: null, error: text }]));
+    }
+  }
+
   async function inspectInTurn(running: Batch): Promise<void> {
-    for (let path = takeNext(running); path !== null; path = takeNext(running)) {
-      writer.write({ path, report: null, status: "inspecting" });
-      let entry: DocumentEntry;
-      try {
-        const report = (await invoke("inspect_pdf", { path })) as DocumentInspection;
-        entry = { path, report, status: "ready" };
-      } catch (error) {
-        running.failed += 1;
-        entry = { path, report: null, status: "error", error: errorText(error) };
+    for (let chunk = takeChunk(running); chunk.length > 0; chunk = takeChunk(running)) {
+      for (const path of chunk) writer.write({ path, report: null, status: "inspecting" });
+      const answers = await inspectChunk(chunk);
+      for (const path of chunk) {
+        const answer = answers.get(path) ?? { path, report: null, error: unansweredMessage };
+        if (answer.report === null && answer.error === null) {
+          // The answer was full before this file's turn: it goes in the next
+          // request (the core always answers a request's first file).
+          running.again.push(path);
+          if (writer.isListed(path)) writer.write({ path, report: null, status: "queued" });
+          continue;
+        }
+        let entry: DocumentEntry;
+        if (answer.report !== null) {
+          entry = { path, report: answer.report, status: "ready" };
+        } else {
+          running.failed += 1;
+          entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
+        }
+        // An entry removed while its file was inspected stays removed.
+        if (writer.isListed(path)) writer.write(entry);
+        running.done += 1;
       }
-      // An entry removed while its file was inspected stays removed.
-      if (writer.isListed(path)) writer.write(entry);
-      running.done += 1;
       store.set({ batchProgress: progressOf(running) });
     }
   }
@@ -131,7 +185,16 @@ export function createDocumentActions(
       return;
     }
     const total = kept.length;
-    const running: Batch = { waiting: kept, next: 0, removed: new Set(), total, done: 0, failed: 0, stopped: false };
+    const running: Batch = {
+      waiting: kept,
+      next: 0,
+      again: [],
+      removed: new Set(),
+      total,
+      done: 0,
+      failed: 0,
+      stopped: false,
+    };
     batch = running;
     writer.flush();
     const keptSet = new Set(kept);
@@ -160,7 +223,7 @@ export function createDocumentActions(
         // The files the batch did not reach stay listed, marked as not
         // inspected: the list still shows everything the user chose, and
         // what is left can be dropped again or removed at will.
-        const skipped = new Set(running.waiting.slice(running.next));
+        const skipped = new Set([...running.again, ...running.waiting.slice(running.next)]);
         store.set((state) => ({
           documents: state.documents.map((entry) =>
             skipped.has(entry.path) && entry.status === "queued" ? { ...entry, status: "skipped" } : entry,
@@ -199,15 +262,15 @@ export function createDocumentActions(
     store.set(change);
   }
 
-  async function chooseAndOpen(command: string): Promise<void> {
-    let result: unknown;
+  async function chooseAndOpen(command: "choose_pdfs" | "choose_folder_pdfs"): Promise<void> {
+    let result: string[] | null;
     try {
       result = await invoke(command);
     } catch (error) {
       store.set({ statusMessage: errorText(error) });
       return;
     }
-    if (Array.isArray(result)) await openPaths(result as string[]);
+    if (result) await openPaths(result);
   }
 
   return {

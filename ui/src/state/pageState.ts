@@ -41,6 +41,8 @@ export interface AvailableUpdate {
   version: string;
   currentVersion: string;
   body: string;
+  /** The package manager that installed this copy brings the update; the sheet offers no installation. */
+  packageManaged: boolean;
 }
 
 export interface PageState {

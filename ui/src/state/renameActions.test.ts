@@ -1,3 +1,4 @@
+import { fakeInvoke } from "../testing/fakeInvoke";
 import { describe, expect, it } from "vitest";
 import { createPage } from "../page";
 import { emptyReport } from "../testing/reportFixture";
@@ -23,10 +24,12 @@ describe("canSaveRename", () => {
 
 function pageWithSpot(answers: Record<string, (args: Record<string, unknown>) => Promise<unknown>>) {
   const calls: [string, Record<string, unknown>][] = [];
-  const page = createPage((name, args = {}) => {
-    calls.push([name, args]);
-    return answers[name](args);
-  });
+  const page = createPage(
+    fakeInvoke((name, args) => {
+      calls.push([name, args]);
+      return answers[name](args);
+    }),
+  );
   page.store.set({
     documents: [{ path: "/jobs/a.pdf", report: emptyReport({ file_name: "a.pdf" }), status: "ready" }],
     selectedPath: "/jobs/a.pdf",

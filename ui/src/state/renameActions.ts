@@ -1,9 +1,7 @@
 // Renaming a spot ink into a saved copy: the destination dialog, then the
 // core's rename, then the copy joins the document list already inspected.
-import { errorText } from "../bridge";
+import { errorText, type Invoke } from "../bridge";
 import { baseName } from "../format";
-import type { DocumentInspection } from "../report";
-import type { Invoke } from "./documentActions";
 import type { PageState } from "./pageState";
 import type { Store } from "./store";
 
@@ -34,12 +32,12 @@ export function createRenameActions(store: Store<PageState>, invoke: Invoke) {
       try {
         const destination = await invoke("choose_spot_destination", { path });
         if (typeof destination !== "string") return;
-        const report = (await invoke("rename_spot", {
+        const report = await invoke("rename_spot", {
           path,
           source,
           target,
           destination,
-        })) as DocumentInspection;
+        });
         store.set((current) => ({
           documents: [...current.documents, { path: destination, report, status: "ready" }],
           selectedPath: destination,

@@ -2,9 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { ShellUpdater, UpdateProgress, UpdateRelease } from "../bridge";
 import { createPage } from "../page";
 import { initialPageState } from "./pageState";
-import { downloadPercent, updateHeading, updateSymbol } from "./updateText";
+import { downloadPercent, updateHeading, updateNote, updateSymbol } from "./updateText";
 
-const release: UpdateRelease = { version: "0.2.0", currentVersion: "0.1.3", body: "Faster." };
+const release: UpdateRelease = { version: "0.2.0", currentVersion: "0.1.3", body: "Faster.", packageManaged: false };
 
 function fakeUpdater(overrides: Partial<ShellUpdater> = {}) {
   const calls: string[] = [];
@@ -124,6 +124,27 @@ describe("update actions", () => {
     page.store.set({ updateSheetOpen: true });
     await page.updates.quit();
     expect(calls).toEqual(["exit 0"]);
+  });
+
+  it("a copy from a package manager shows the release but leaves its installation to the package manager", async () => {
+    const packaged = { ...release, packageManaged: true };
+    const { updater, calls } = fakeUpdater({
+      check: async () => {
+        calls.push("check");
+        return packaged;
+      },
+    });
+    const page = pageWith(updater);
+    await page.updates.checkForUpdates();
+    await page.updates.installUpdate();
+    expect(calls).toEqual(["check"]);
+    expect(page.store.get()).toMatchObject({ update: packaged, phase: "idle", updateError: "" });
+    expect(updateHeading(page.store.get())).toBe("Veltrine 0.2.0 is available");
+    expect(updateNote(page.store.get().update)).toBe(
+      "Veltrine was installed by your package manager. Updates come through it.",
+    );
+    expect(updateNote(release)).toBeNull();
+    expect(updateNote(null)).toBeNull();
   });
 
   it("a failed install returns to idle with its message, offering the install again", async () => {

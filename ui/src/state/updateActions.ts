@@ -55,7 +55,7 @@ export function createUpdateActions(store: Store<PageState>, updater: ShellUpdat
 
     async installUpdate(): Promise<void> {
       const { update, phase } = store.get();
-      if (!update || phase !== "idle") return;
+      if (!update || update.packageManaged || phase !== "idle") return;
       store.set({ phase: "downloading", updateError: "", downloadedBytes: 0, totalBytes: null });
       try {
         await updater.downloadAndInstall((progress) => {

@@ -23,6 +23,11 @@ export function updateHeading(state: UpdateView): string {
   return "Software Update";
 }
 
+/** Why the sheet offers no installation of the release it shows; null when it offers one. */
+export function updateNote(update: PageState["update"]): string | null {
+  return update?.packageManaged ? "Veltrine was installed by your package manager. Updates come through it." : null;
+}
+
 /** The share downloaded, 0 to 100, or null when the size is not known. */
 export function downloadPercent(downloadedBytes: number, totalBytes: number | null): number | null {
   if (totalBytes === null || totalBytes === 0) return null;

@@ -6,7 +6,7 @@
 #include "main_thread.hpp"
 #include "scheme_response.hpp"
 
-#include <nlohmann/json.hpp>
+#include <veltrine/commands/http_reply.hpp>
 
 #include <cstring>
 
@@ -17,14 +17,14 @@ namespace {
 constexpr std::size_t max_arguments_size = std::size_t{16} * 1024 * 1024;
 constexpr gsize read_chunk = gsize{64} * 1024;
 
-GBytes* json_string_bytes(const std::string& text) {
-    return bytes_of(
-        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+void answer(WebKitURISchemeRequest* request, commands::HttpReply reply, const std::string& policy) {
+    finish_scheme_request(
+        request, {reply.status, std::string(reply.content_type), bytes_of(reply.body)}, policy);
 }
 
 void answer_error(WebKitURISchemeRequest* request, int status, const std::string& text,
                   const std::string& policy) {
-    finish_scheme_request(request, {status, "application/json", json_string_bytes(text)}, policy);
+    answer(request, commands::http_error(status, text), policy);
 }
 
 void serve_asset(GtkShell& shell, WebKitURISchemeRequest* request, const std::string& path) {
@@ -58,23 +58,11 @@ void dispatch(std::unique_ptr<IpcExchange> exchange) {
     auto request = exchange->request;
     auto respond = [request, policy](commands::Reply reply) {
         run_on_main_thread([request, policy, reply = std::move(reply)]() mutable {
-            switch (reply.kind) {
-            case commands::Reply::Kind::json:
-                finish_scheme_request(request.get(),
-                                      {200, "application/json", bytes_of(reply.body)}, policy);
-                break;
-            case commands::Reply::Kind::bytes:
-                finish_scheme_request(
-                    request.get(), {200, "application/octet-stream", bytes_of(reply.body)}, policy);
-                break;
-            case commands::Reply::Kind::error:
-                answer_error(request.get(), 400, reply.body, policy);
-                break;
-            }
+            answer(request.get(), commands::http_reply(std::move(reply)), policy);
         });
     };
     if (!exchange->shell->answer_ipc(exchange->name, exchange->arguments, respond)) {
-        answer_error(request.get(), 404, "Unknown command: " + exchange->name + ".", policy);
+        answer(request.get(), commands::unknown_command_reply(exchange->name), policy);
     }
 }
 

@@ -13,15 +13,15 @@
 
 namespace veltrine::commands {
 
-class CommandArguments;
-
 class CommandTable {
 public:
     CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool)
         : access_(access), dialogs_(dialogs), pool_(pool) {}
 
-    // True for the seven command names, compared byte for byte.
+    // True for the table's command names, compared byte for byte.
     static bool is_command(std::string_view name);
+    // The table's command names, in its order.
+    static std::vector<std::string_view> names();
 
     // Runs a command. Answers false, without answering the responder, for a
     // name that is no command. Otherwise the responder is answered exactly
@@ -31,9 +31,6 @@ public:
     bool dispatch(std::string_view name, std::string_view arguments, Responder respond);
 
 private:
-    // On a worker: one command with its decoded arguments.
-    Reply run_command(const std::string& command, const CommandArguments& arguments);
-
     file_access::FileAccess& access_;
     Dialogs& dialogs_;
     BlockingPool& pool_;

@@ -23,7 +23,10 @@ struct UpdaterOptions {
     std::string current_version;
     std::string platform;               // "linux-x86_64"
     std::filesystem::path install_path; // the executable to replace
-    std::string ca_file;                // empty: the system's certificates
+    // A package manager looks after the program (installed_by_package_manager):
+    // releases are still found, but never installed.
+    bool package_managed = false;
+    std::string ca_file; // empty: the system's certificates
     std::size_t max_download_bytes = std::size_t{512} * 1024 * 1024;
 };
 
@@ -54,7 +57,9 @@ public:
     // when there is none.
     std::expected<std::optional<Release>, std::string> check() const;
 
-    // Downloads `release` with progress, verifies it and installs it.
+    // Downloads `release` with progress, verifies it and installs it; for a
+    // program that a package manager looks after, refuses before any
+    // download.
     std::expected<void, std::string> download_and_install(const Release& release,
                                                           const ProgressHandler& progress) const;
 

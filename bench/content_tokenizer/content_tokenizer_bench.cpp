@@ -4,10 +4,11 @@
 //
 // Prints, as MB/s over all pages' assembled content (best of ROUNDS), memchr
 // scanning of the same bytes for line feeds, the syntax check alone, the
-// split into operations alone, and the two together as a page scan does
-// them. The time to load the file and to decode its content is printed too:
-// the floor under any inspection of the file.
+// split into operations alone, and the reading a page scan does before its
+// passes (split, check and the operations the passes follow held). The time to load the file and to
+// decode its content is printed too: the floor under any inspection of the file.
 #include "content/content_tokenizer.hpp"
+#include "content/held_operations.hpp"
 #include "page_content.hpp"
 #include "pdf/pdf_document.hpp"
 
@@ -62,8 +63,17 @@ std::size_t split_only(std::string_view content) {
     return operands;
 }
 
+// What a page scan does before its passes see any operation: one reading
+// that splits the content and holds what the passes follow, then for content
+// too long to hold a check of the rest.
 std::size_t check_and_split(std::string_view content) {
-    return check_only(content) != 0 ? split_only(content) : 0;
+    static HeldOperations held;
+    ContentTokenizer tokenizer(content);
+    const auto read = held.read(tokenizer, content);
+    if (read && *read == HeldOperations::Read::some) {
+        return check_content_syntax(content, tokenizer.position()) ? 1 : 0;
+    }
+    return read ? 1 : 0;
 }
 
 template <typename Scan>

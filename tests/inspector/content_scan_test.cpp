@@ -1,5 +1,6 @@
 // The two content passes over small fixture pages: transforms, forms,
 // painted paths and their limits.
+#include "content/held_operations.hpp"
 #include "pdf_builder.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
@@ -234,6 +235,26 @@ TEST_F(ContentScan, IgnoredDoOperands) {
     const auto report = inspect(fixture);
     EXPECT_TRUE(report.images.empty());
     EXPECT_TRUE(report.inspection_complete);
+}
+
+// A level with more operations than are held before the passes see them is
+// checked to its end first: a syntax error after the held ones still records
+// nothing, and without one every operation is followed.
+TEST_F(ContentScan, LongLevelsAreCheckedWholeBeforeAnythingIsRecorded) {
+    std::string paths;
+    for (std::size_t index = 0; index < held_operation_limit + 100; ++index) {
+        paths += "0 0 m ";
+    }
+    auto report = inspect("1 g " + paths + "0 0 10 10 re f");
+    ASSERT_EQ(report.color_regions.size(), 1U);
+    EXPECT_EQ(report.color_regions[0].bbox, (PdfBox{0, 0, 10, 10}));
+    EXPECT_EQ(report.colors.size(), 1U);
+    report = inspect("1 g " + paths + "0 0 10 10 re f (never closed");
+    EXPECT_TRUE(report.colors.empty());
+    EXPECT_TRUE(report.color_regions.empty());
+    EXPECT_EQ(page_limitations(report),
+              std::vector<std::string>{
+                  "Page 1 content could not be decoded; results may be incomplete."});
 }
 
 TEST_F(ContentScan, InlineImagesAreSkippedWhateverTheirData) {

@@ -3,6 +3,7 @@
 #include "assets/images.hpp"
 #include "content/content_interpreter.hpp"
 #include "content/content_tokenizer.hpp"
+#include "content/held_operations.hpp"
 #include "content/operator_code.hpp"
 #include "content/scan_context.hpp"
 #include "page_content.hpp"
@@ -11,6 +12,7 @@
 #include <veltrine/support/utf8.hpp>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace veltrine::inspector {
@@ -130,6 +132,28 @@ void draw_object(const ScanContext& context, const ContentOperation& operation, 
     }
 }
 
+void follow_operation(const ScanContext& context, OperatorCode code,
+                      const ContentOperation& operation, Passes passes) {
+    if (code == OperatorCode::draw_object) {
+        draw_object(context, operation, passes);
+        return;
+    }
+    if (code == OperatorCode::inline_image) {
+        if (passes.interpreter != nullptr && operation.inline_image != nullptr) {
+            record_inline_image(context.document, *operation.inline_image, context.resources,
+                                passes.interpreter->transform(), context.user_unit, context.page,
+                                context.inventory);
+        }
+        return;
+    }
+    if (passes.interpreter != nullptr) {
+        passes.interpreter->handle(code, operation, context);
+    }
+    if (passes.painter != nullptr) {
+        passes.painter->handle(code, operation, context);
+    }
+}
+
 void scan_level(const ScanContext& context, std::string_view content, Passes passes) {
     if (context.depth >= content_depth_limit) {
         if (passes.interpreter != nullptr) {
@@ -138,38 +162,32 @@ void scan_level(const ScanContext& context, std::string_view content, Passes pas
         }
         return;
     }
-    // Content that cannot be split into operations records nothing at all,
-    // so it is checked whole before anything is recorded.
-    if (!check_content_syntax(content)) {
+    // Content that cannot be split into operations records nothing at all:
+    // the operations are held until the level is read to its end, and a level
+    // too long to hold is checked to its end before anything is recorded.
+    ContentTokenizer tokenizer(content);
+    // Each depth keeps its storage from level to level and page to page.
+    thread_local std::array<HeldOperations, content_depth_limit> held_at_depth;
+    HeldOperations& held = held_at_depth.at(context.depth);
+    const auto read = held.read(tokenizer, content);
+    if (!read || (*read == HeldOperations::Read::some &&
+                  !check_content_syntax(content, tokenizer.position()))) {
         if (passes.interpreter != nullptr) {
             context.limitation(" content could not be decoded; results may be incomplete.");
         }
         return;
     }
-    ContentTokenizer tokenizer(content);
-    ContentOperation operation;
-    while (tokenizer.next(operation).value_or(false)) {
-        const OperatorCode code = operator_code(operation.op);
-        if (code == OperatorCode::other) {
-            continue;
-        }
-        if (code == OperatorCode::draw_object) {
-            draw_object(context, operation, passes);
-            continue;
-        }
-        if (code == OperatorCode::inline_image) {
-            if (passes.interpreter != nullptr && operation.inline_image != nullptr) {
-                record_inline_image(context.document, *operation.inline_image, context.resources,
-                                    passes.interpreter->transform(), context.user_unit,
-                                    context.page, context.inventory);
+    const auto follow = [&](OperatorCode code, const ContentOperation& operation) {
+        follow_operation(context, code, operation, passes);
+    };
+    held.replay(follow);
+    if (*read == HeldOperations::Read::some) {
+        ContentOperation operation;
+        while (tokenizer.next(operation).value_or(false)) {
+            const OperatorCode code = operator_code(operation.op);
+            if (code != OperatorCode::other) {
+                follow(code, operation);
             }
-            continue;
-        }
-        if (passes.interpreter != nullptr) {
-            passes.interpreter->handle(code, operation, context);
-        }
-        if (passes.painter != nullptr) {
-            passes.painter->handle(code, operation, context);
         }
     }
 }

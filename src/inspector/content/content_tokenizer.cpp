@@ -1,11 +1,13 @@
 #include "content/content_tokenizer.hpp"
 
+#include "content/operator_code.hpp"
 #include "pdf/pdf_values.hpp"
 
 #include <veltrine/support/hex_digit.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -58,71 +60,103 @@ constexpr std::array<double, 23> powers_of_ten = {1e0,  1e1,  1e2,  1e3,  1e4,  
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Reads a number token in one pass. Integers saturate at 64 bits; reals of up
-// to 15 or so significant digits are one exact division, longer ones go
-// through the full decimal conversion.
-bool read_number(std::string_view token, ContentOperand& operand) {
-    const char* at = token.data();
-    const char* const end = at + token.size();
-    const bool negative = *at == '-';
-    if (*at == '+' || *at == '-') {
-        ++at;
-    }
-    // Up to 18 digits cannot overflow; more make the value saturate (an
-    // integer) or take the slow path (a real).
-    constexpr int fast_digits = 18;
+// Up to 18 digits cannot overflow; more make the value saturate (an integer)
+// or take the slow path (a real).
+constexpr int fast_digits = 18;
+
+// The digits of a number token as far as the fast path reads them.
+struct NumberDigits {
     std::uint64_t mantissa = 0;
     int digits = 0;
     int fraction_digits = 0;
     bool seen_point = false;
-    for (; at < end; ++at) {
-        const auto digit = static_cast<unsigned>(*at - '0');
+    bool negative = false;
+
+    // Takes one byte after the sign; false when the token is no number.
+    bool add(char c) {
+        const auto digit = static_cast<unsigned>(c - '0');
         if (digit < 10) {
             if (digits < fast_digits) {
                 mantissa = mantissa * 10 + digit;
                 fraction_digits += seen_point ? 1 : 0;
             }
             ++digits;
-        } else if (*at == '.' && !seen_point) {
+            return true;
+        }
+        if (c == '.' && !seen_point) {
             seen_point = true;
-        } else {
+            return true;
+        }
+        return false;
+    }
+
+    // The value is one exact step from the digits read.
+    [[nodiscard]] bool fast() const {
+        return digits <= fast_digits &&
+               (!seen_point || (mantissa < (std::uint64_t{1} << 53U) &&
+                                fraction_digits < static_cast<int>(powers_of_ten.size())));
+    }
+
+    void write_fast(ContentOperand& operand) const {
+        if (!seen_point) {
+            const auto magnitude = static_cast<std::int64_t>(mantissa);
+            operand.kind = OperandKind::integer;
+            operand.integer = negative ? -magnitude : magnitude;
+            operand.number = to_single_precision(static_cast<double>(operand.integer));
+            return;
+        }
+        const double value = static_cast<double>(mantissa) /
+                             powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+        operand.kind = OperandKind::real;
+        operand.integer = 0;
+        operand.number = to_single_precision(negative ? -value : value);
+    }
+};
+
+// Reads a number token in one pass. Integers saturate at 64 bits; reals of up
+// to 15 or so significant digits are one exact division, longer ones go
+// through the full decimal conversion.
+bool read_number(std::string_view token, ContentOperand& operand) {
+    const char* at = token.data();
+    const char* const end = at + token.size();
+    NumberDigits number;
+    number.negative = *at == '-';
+    if (*at == '+' || *at == '-') {
+        ++at;
+    }
+    for (; at < end; ++at) {
+        if (!number.add(*at)) {
             return false;
         }
     }
-    if (digits == 0) {
+    if (number.digits == 0) {
         return false;
     }
-    if (!seen_point) {
+    if (number.fast()) {
+        number.write_fast(operand);
+        return true;
+    }
+    if (!number.seen_point) {
+        // Integers of more than 18 digits, saturated.
         std::int64_t magnitude = std::numeric_limits<std::int64_t>::max();
-        if (digits <= fast_digits) {
-            magnitude = static_cast<std::int64_t>(mantissa);
-        } else {
-            std::uint64_t exact = 0;
-            for (const char c : token.substr(negative || token[0] == '+' ? 1 : 0)) {
-                const auto digit = static_cast<std::uint64_t>(c - '0');
-                if (exact > (static_cast<std::uint64_t>(magnitude) - digit) / 10) {
-                    exact = static_cast<std::uint64_t>(magnitude);
-                    break;
-                }
-                exact = exact * 10 + digit;
+        std::uint64_t exact = 0;
+        for (const char c : token.substr(number.negative || token[0] == '+' ? 1 : 0)) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (exact > (static_cast<std::uint64_t>(magnitude) - digit) / 10) {
+                exact = static_cast<std::uint64_t>(magnitude);
+                break;
             }
-            magnitude = static_cast<std::int64_t>(exact);
+            exact = exact * 10 + digit;
         }
+        magnitude = static_cast<std::int64_t>(exact);
         operand.kind = OperandKind::integer;
-        operand.integer = negative ? -magnitude : magnitude;
+        operand.integer = number.negative ? -magnitude : magnitude;
         operand.number = to_single_precision(static_cast<double>(operand.integer));
         return true;
     }
     operand.kind = OperandKind::real;
     operand.integer = 0;
-    if (digits <= fast_digits && mantissa < (std::uint64_t{1} << 53U) &&
-        fraction_digits < static_cast<int>(powers_of_ten.size())) {
-        const double value = static_cast<double>(mantissa) /
-                             powers_of_ten[static_cast<std::size_t>(fraction_digits)];
-        operand.number = to_single_precision(negative ? -value : value);
-    } else {
-        operand.number = to_single_precision(parse_pdf_real(token));
-    }
+    operand.number = to_single_precision(parse_pdf_real(token));
     return true;
 }
 
@@ -184,292 +218,225 @@ std::optional<int> components_of_space(std::string_view space) {
 
 } // namespace
 
-bool is_content_operator(std::string_view keyword) {
-    static constexpr std::array<std::string_view, 73> operators = {
-        "\"",  "'",   "B",  "B*",  "BDC", "BI", "BMC", "BT", "BX", "CS", "DP", "Do", "EI",
-        "EMC", "ET",  "EX", "F",   "G",   "ID", "J",   "K",  "M",  "MP", "Q",  "RG", "S",
-        "SC",  "SCN", "T*", "TD",  "TJ",  "TL", "Tc",  "Td", "Tf", "Tj", "Tm", "Tr", "Ts",
-        "Tw",  "Tz",  "W",  "W*",  "b",   "b*", "c",   "cm", "cs", "d",  "d0", "d1", "f",
-        "f*",  "g",   "gs", "h",   "i",   "j",  "k",   "l",  "m",  "n",  "q",  "re", "rg",
-        "ri",  "s",   "sc", "scn", "sh",  "v",  "w",   "y",
+namespace {
+
+// The reading of single tokens, shared by the operation loop, the inline
+// image dictionary and the check of what follows an inline image.
+class Lexer {
+public:
+    enum class Token : std::uint8_t {
+        end,
+        operand,
+        array_open,
+        array_close,
+        dictionary_open,
+        dictionary_close,
+        keyword,
+        error,
     };
-    static_assert(std::is_sorted(operators.begin(), operators.end()));
-    return std::binary_search(operators.begin(), operators.end(), keyword);
-}
 
-ContentTokenizer::ContentTokenizer(std::string_view content, bool want_values)
-    : content_(content), want_values_(want_values) {
-    pending_.reserve(16);
-}
+    Lexer(std::string_view content, std::size_t position)
+        : begin_(content.data()), at_(begin_ + position), end_(begin_ + content.size()) {}
 
-void ContentTokenizer::skip_whitespace_and_comments() {
-    while (position_ < content_.size()) {
-        const char c = content_[position_];
-        if (is_whitespace(c)) {
-            ++position_;
-        } else if (c == '%') {
-            while (position_ < content_.size() && content_[position_] != '\n' &&
-                   content_[position_] != '\r') {
-                ++position_;
+    [[nodiscard]] std::size_t position() const { return static_cast<std::size_t>(at_ - begin_); }
+    [[nodiscard]] bool at_end() const { return at_ >= end_; }
+    [[nodiscard]] char peek() const { return *at_; }
+
+    // The loops below work on local copies of the position, which the
+    // compiler keeps in a register.
+    void skip_whitespace_and_comments() { at_ = skip_whitespace_and_comments(at_); }
+
+    // White space, comments and stray closing delimiters, which carry nothing.
+    void skip_blank() {
+        const char* at = at_;
+        while (true) {
+            at = skip_whitespace_and_comments(at);
+            if (at >= end_) {
+                break;
             }
-        } else {
-            return;
+            const char c = *at;
+            const bool lone_angle = c == '>' && (at + 1 >= end_ || at[1] != '>');
+            if (c != ')' && c != '{' && c != '}' && !lone_angle) {
+                break;
+            }
+            ++at;
         }
+        at_ = at;
     }
-}
 
-void ContentTokenizer::skip_blank() {
-    skip_whitespace_and_comments();
-    // Stray closing delimiters carry nothing.
-    while (position_ < content_.size()) {
-        const char c = content_[position_];
-        const bool lone_angle =
-            c == '>' && (position_ + 1 >= content_.size() || content_[position_ + 1] != '>');
-        if (c != ')' && c != '{' && c != '}' && !lone_angle) {
+    std::string_view read_regular() {
+        const char* const start = at_;
+        const char* at = start;
+        const char* const end = end_;
+        while (at < end && char_class(*at) == regular) {
+            ++at;
+        }
+        at_ = at;
+        return {start, static_cast<std::size_t>(at - start)};
+    }
+
+    // Reads the token at a non-blank byte. Operands are written whole into
+    // `operand`: numbers with their value only when `values` is set, names
+    // as written (escapes still in them).
+    Token read_token(ContentOperand& operand, std::string_view& keyword, bool values) {
+        const char* const start = at_;
+        switch (*at_) {
+        case '/':
+            ++at_;
+            operand.kind = OperandKind::name;
+            operand.text = read_regular();
+            return Token::operand;
+        case '(':
+            if (!read_literal_string()) {
+                return Token::error;
+            }
+            operand.kind = OperandKind::string;
+            operand.text = {start, static_cast<std::size_t>(at_ - start)};
+            return Token::operand;
+        case '<':
+            if (at_ + 1 < end_ && at_[1] == '<') {
+                at_ += 2;
+                return Token::dictionary_open;
+            }
+            if (!read_hex_string()) {
+                return Token::error;
+            }
+            operand.kind = OperandKind::string;
+            operand.text = {start, static_cast<std::size_t>(at_ - start)};
+            return Token::operand;
+        case '>':
+            at_ += 2; // a lone ">" is blank
+            return Token::dictionary_close;
+        case '[':
+            ++at_;
+            return Token::array_open;
+        case ']':
+            ++at_;
+            return Token::array_close;
+        default:
             break;
         }
-        ++position_;
-        skip_whitespace_and_comments();
+        const std::string_view token = read_regular();
+        const char first = token[0];
+        if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
+            if (values ? read_number(token, operand) : is_number_token(token)) {
+                operand.kind = values ? operand.kind : OperandKind::real;
+                return Token::operand;
+            }
+        } else if (token == "true" || token == "false") {
+            operand.kind = OperandKind::boolean;
+            operand.boolean = token == "true";
+            return Token::operand;
+        } else if (token == "null") {
+            operand.kind = OperandKind::null;
+            return Token::operand;
+        }
+        keyword = token;
+        return Token::keyword;
     }
-}
 
-std::string_view ContentTokenizer::read_regular() {
-    const std::size_t start = position_;
-    while (position_ < content_.size() && char_class(content_[position_]) == regular) {
-        ++position_;
-    }
-    return content_.substr(start, position_ - start);
-}
+    // Skips "<dictionary> ID <data> EI" after the "BI" keyword and describes
+    // the image; false when the image does not end. `last_escaped` is the
+    // last name with escapes read before, decoded: an empty colour space name
+    // stands for it.
+    bool skip_inline_image(InlineImageDictionary& image, std::string last_escaped);
 
-void ContentTokenizer::read_name(ContentOperand& operand) {
-    ++position_; // the slash
-    const std::string_view raw = read_regular();
-    operand.kind = OperandKind::name;
-    if (!want_values_ || raw.find('#') == std::string_view::npos) {
-        operand.text = raw;
-        return;
+private:
+    bool read_literal_string() {
+        const char* at = at_ + 1; // after the opening parenthesis
+        const char* const end = end_;
+        int depth = 1;
+        while (at < end) {
+            const char c = *at++;
+            if (c == '\\') {
+                ++at;
+            } else if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (--depth == 0) {
+                    at_ = at;
+                    return true;
+                }
+            }
+        }
+        at_ = std::min(at, end);
+        return false;
     }
-    const std::size_t start = name_bytes_.size();
+
+    [[nodiscard]] const char* skip_whitespace_and_comments(const char* at) const {
+        const char* const end = end_;
+        while (at < end) {
+            const char c = *at;
+            if (is_whitespace(c)) {
+                ++at;
+            } else if (c == '%') {
+                while (at < end && *at != '\n' && *at != '\r') {
+                    ++at;
+                }
+            } else {
+                break;
+            }
+        }
+        return at;
+    }
+
+    bool read_hex_string() {
+        ++at_; // the opening angle bracket
+        const void* close = std::memchr(at_, '>', static_cast<std::size_t>(end_ - at_));
+        if (close == nullptr) {
+            return false;
+        }
+        at_ = static_cast<const char*>(close) + 1;
+        return true;
+    }
+
+    [[nodiscard]] std::string_view content() const {
+        return {begin_, static_cast<std::size_t>(end_ - begin_)};
+    }
+    bool image_end_is_plausible(std::size_t after_ei) const;
+
+    const char* begin_;
+    const char* at_;
+    const char* end_;
+};
+
+// A name's bytes with "#" escapes of two hex digits decoded; a "#" without
+// them stands for itself.
+void decode_name(std::string_view raw, std::string& out) {
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '#' && i + 2 < raw.size() && hex_digit_value(raw[i + 1]) >= 0 &&
             hex_digit_value(raw[i + 2]) >= 0) {
-            name_bytes_.push_back(
+            out.push_back(
                 static_cast<char>(hex_digit_value(raw[i + 1]) * 16 + hex_digit_value(raw[i + 2])));
             i += 2;
         } else {
-            name_bytes_.push_back(raw[i]);
-        }
-    }
-    // The view is set once the operation is complete; the buffer may still grow.
-    operand.text = {};
-    escaped_names_.push_back({pending_.size(), {start, name_bytes_.size() - start}});
-}
-
-bool ContentTokenizer::read_literal_string() {
-    ++position_; // the opening parenthesis
-    int depth = 1;
-    while (position_ < content_.size()) {
-        const char c = content_[position_++];
-        if (c == '\\') {
-            ++position_;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool ContentTokenizer::read_hex_string() {
-    ++position_; // the opening angle bracket
-    const std::size_t close = content_.find('>', position_);
-    if (close == std::string_view::npos) {
-        return false;
-    }
-    position_ = close + 1;
-    return true;
-}
-
-ContentTokenizer::Token ContentTokenizer::read_token(ContentOperand& operand,
-                                                     std::string_view& keyword) {
-    skip_blank();
-    if (position_ >= content_.size()) {
-        return Token::end;
-    }
-    const std::size_t start = position_;
-    const char c = content_[position_];
-    switch (c) {
-    case '/':
-        read_name(operand);
-        return Token::operand;
-    case '(':
-        if (!read_literal_string()) {
-            return Token::error;
-        }
-        operand.kind = OperandKind::string;
-        operand.text = content_.substr(start, position_ - start);
-        return Token::operand;
-    case '<':
-        if (position_ + 1 < content_.size() && content_[position_ + 1] == '<') {
-            position_ += 2;
-            return Token::dictionary_open;
-        }
-        if (!read_hex_string()) {
-            return Token::error;
-        }
-        operand.kind = OperandKind::string;
-        operand.text = content_.substr(start, position_ - start);
-        return Token::operand;
-    case '>':
-        position_ += 2;
-        return Token::dictionary_close;
-    case '[':
-        ++position_;
-        return Token::array_open;
-    case ']':
-        ++position_;
-        return Token::array_close;
-    default:
-        break;
-    }
-    const std::string_view token = read_regular();
-    const char first = token[0];
-    if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
-        if (want_values_ ? read_number(token, operand) : is_number_token(token)) {
-            operand.kind = want_values_ ? operand.kind : OperandKind::real;
-            return Token::operand;
-        }
-    } else if (token == "true" || token == "false") {
-        operand.kind = OperandKind::boolean;
-        operand.boolean = token == "true";
-        return Token::operand;
-    } else if (token == "null") {
-        operand.kind = OperandKind::null;
-        return Token::operand;
-    }
-    keyword = token;
-    return Token::keyword;
-}
-
-void ContentTokenizer::push_operand(const ContentOperand& operand) {
-    if (pending_.size() >= max_operands) {
-        truncated_ = true;
-        if (operand.kind == OperandKind::name && operand.text.empty() && !escaped_names_.empty() &&
-            escaped_names_.back().first == pending_.size()) {
-            escaped_names_.pop_back();
-        }
-        return;
-    }
-    pending_.push_back(operand);
-}
-
-void ContentTokenizer::finish_names() {
-    for (const auto& [index, span] : escaped_names_) {
-        if (index < pending_.size()) {
-            pending_[index].text = std::string_view(name_bytes_).substr(span.first, span.second);
+            out.push_back(raw[i]);
         }
     }
 }
 
-std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation& operation) {
-    pending_.clear();
-    truncated_ = false;
-    name_bytes_.clear();
-    escaped_names_.clear();
-    nesting_.clear();
-    while (true) {
-        ContentOperand operand;
-        std::string_view keyword;
-        skip_blank();
-        const std::size_t start = position_;
-        const Token token = read_token(operand, keyword);
-        switch (token) {
-        case Token::end:
-            // Operands without an operator, or an array left open at the end,
-            // paint nothing.
-            return false;
-        case Token::error:
-            return std::unexpected(ContentSyntaxError{start});
-        case Token::operand:
-            if (!want_values_) {
-                break; // checking only: operands are not kept
-            }
-            if (nesting_.empty()) {
-                push_operand(operand);
-            } else if (operand.kind == OperandKind::name && operand.text.empty() &&
-                       !escaped_names_.empty() && escaped_names_.back().first == pending_.size()) {
-                escaped_names_.pop_back();
-            }
-            break;
-        case Token::array_open:
-        case Token::dictionary_open:
-            if (nesting_.size() >= max_nesting) {
-                return std::unexpected(ContentSyntaxError{start});
-            }
-            nesting_.push_back(token);
-            break;
-        case Token::array_close:
-        case Token::dictionary_close: {
-            const Token opener =
-                token == Token::array_close ? Token::array_open : Token::dictionary_open;
-            if (nesting_.empty() || nesting_.back() != opener) {
-                break; // an unmatched closer carries nothing
-            }
-            nesting_.pop_back();
-            if (nesting_.empty() && want_values_) {
-                ContentOperand container;
-                container.kind =
-                    token == Token::array_close ? OperandKind::array : OperandKind::dictionary;
-                container.text = content_.substr(start, 0);
-                push_operand(container);
-            }
-            break;
-        }
-        case Token::keyword:
-            // An operator inside an unclosed array ends it: what was open is
-            // dropped and the operator applies to the operands before it.
-            nesting_.clear();
-            operation.offset = start;
-            operation.inline_image = nullptr;
-            if (keyword == "BI") {
-                if (!skip_inline_image()) {
-                    return std::unexpected(ContentSyntaxError{start});
-                }
-                pending_.clear();
-                escaped_names_.clear();
-                truncated_ = false;
-                operation.inline_image = &inline_image_;
-            }
-            finish_names();
-            operation.op = keyword;
-            operation.operands = std::span<const ContentOperand>(pending_);
-            operation.operands_truncated = truncated_;
-            return true;
-        }
-    }
+bool has_escape(std::string_view name) {
+    return name.find('#') != std::string_view::npos;
 }
 
-bool ContentTokenizer::inline_image_end_is_plausible(std::size_t after_ei) const {
+bool Lexer::image_end_is_plausible(std::size_t after_ei) const {
     // After the image, the content must read as content again: a few tokens
     // that are numbers, names, strings, brackets or known operators.
-    ContentTokenizer probe(content_);
-    probe.position_ = after_ei;
+    Lexer probe(content(), after_ei);
     for (int tokens = 0; tokens < 8; ++tokens) {
         probe.skip_whitespace_and_comments();
-        if (probe.position_ >= content_.size()) {
+        if (probe.at_end()) {
             return true;
         }
-        const auto byte = static_cast<unsigned char>(content_[probe.position_]);
+        const auto byte = static_cast<unsigned char>(probe.peek());
         if (byte >= 0x7F || (byte < 0x20 && !is_whitespace(static_cast<char>(byte)))) {
             return false;
         }
         if (char_class(static_cast<char>(byte)) == delimiter) {
+            probe.skip_blank();
             ContentOperand operand;
             std::string_view keyword;
-            if (probe.read_token(operand, keyword) == Token::error) {
+            if (!probe.at_end() && probe.read_token(operand, keyword, true) == Token::error) {
                 return false;
             }
             continue;
@@ -490,25 +457,23 @@ bool ContentTokenizer::inline_image_end_is_plausible(std::size_t after_ei) const
     return true;
 }
 
-bool ContentTokenizer::skip_inline_image() {
-    // The dictionary's numbers tell the length of the data.
-    const bool wanted_values = want_values_;
-    want_values_ = true;
-    const bool skipped = skip_inline_image_data();
-    want_values_ = wanted_values;
-    return skipped;
-}
-
-bool ContentTokenizer::skip_inline_image_data() {
+bool Lexer::skip_inline_image(InlineImageDictionary& image, std::string last_escaped) {
     InlineImageShape shape;
-    inline_image_ = InlineImageDictionary{};
-    // A name with "#" escapes has its bytes in name_bytes_, the last read.
-    const auto name_text = [this](const ContentOperand& operand) -> std::string_view {
-        if (!operand.text.empty() || escaped_names_.empty()) {
-            return operand.text;
+    image = InlineImageDictionary{};
+    // Keys and colour space names are matched as written: a name with "#"
+    // escapes matches none of them, though the image keeps its decoded name.
+    const auto plain = [](const ContentOperand& operand) {
+        return has_escape(operand.text) ? std::string_view{} : operand.text;
+    };
+    const auto note_space = [&](const ContentOperand& operand, bool in_array) {
+        shape.components = components_of_space(plain(operand));
+        shape.color_space_unknown = !shape.components.has_value();
+        image.color_space = operand.text.empty() ? last_escaped : std::string(operand.text);
+        if (has_escape(operand.text)) {
+            image.color_space->clear();
+            decode_name(operand.text, *image.color_space);
         }
-        const auto [start, length] = escaped_names_.back().second;
-        return std::string_view(name_bytes_).substr(start, length);
+        image.color_space_is_array = in_array;
     };
     std::string_view pending_key;
     bool have_key = false;
@@ -516,11 +481,19 @@ bool ContentTokenizer::skip_inline_image_data() {
     std::string_view container_key;
     bool first_in_container = false;
     while (true) {
+        skip_blank();
+        if (at_end()) {
+            return false;
+        }
         ContentOperand operand;
         std::string_view keyword;
-        const Token token = read_token(operand, keyword);
-        if (token == Token::end || token == Token::error) {
+        const Token token = read_token(operand, keyword, true);
+        if (token == Token::error) {
             return false;
+        }
+        if (operand.kind == OperandKind::name && has_escape(operand.text)) {
+            last_escaped.clear();
+            decode_name(operand.text, last_escaped);
         }
         if (token == Token::keyword) {
             if (keyword == "ID") {
@@ -534,7 +507,7 @@ bool ContentTokenizer::skip_inline_image_data() {
                 first_in_container = true;
                 have_key = false;
             }
-            if (++depth > static_cast<int>(max_nesting)) {
+            if (++depth > static_cast<int>(ContentTokenizer::max_nesting)) {
                 return false;
             }
             continue;
@@ -553,10 +526,7 @@ bool ContentTokenizer::skip_inline_image_data() {
                     shape.filtered = true;
                 } else if ((container_key == "CS" || container_key == "ColorSpace") &&
                            operand.kind == OperandKind::name) {
-                    shape.components = components_of_space(operand.text);
-                    shape.color_space_unknown = !shape.components.has_value();
-                    inline_image_.color_space = std::string(name_text(operand));
-                    inline_image_.color_space_is_array = true;
+                    note_space(operand, true);
                 }
             }
             continue;
@@ -565,65 +535,60 @@ bool ContentTokenizer::skip_inline_image_data() {
             if (operand.kind != OperandKind::name) {
                 continue; // a stray value
             }
-            pending_key = operand.text;
+            pending_key = plain(operand);
             have_key = true;
             continue;
         }
         have_key = false;
         const std::string_view key = pending_key;
+        const auto integer = [&operand] {
+            return operand.kind == OperandKind::integer ? std::optional(operand.integer)
+                                                        : std::nullopt;
+        };
         if (key == "W" || key == "Width") {
-            shape.width = operand.kind == OperandKind::integer ? std::optional(operand.integer)
-                                                               : std::nullopt;
+            shape.width = integer();
         } else if (key == "H" || key == "Height") {
-            shape.height = operand.kind == OperandKind::integer ? std::optional(operand.integer)
-                                                                : std::nullopt;
+            shape.height = integer();
         } else if (key == "BPC" || key == "BitsPerComponent") {
-            shape.bits_per_component = operand.kind == OperandKind::integer
-                                           ? std::optional(operand.integer)
-                                           : std::nullopt;
+            shape.bits_per_component = integer();
         } else if (key == "L" || key == "Length") {
-            shape.length = operand.kind == OperandKind::integer ? std::optional(operand.integer)
-                                                                : std::nullopt;
+            shape.length = integer();
         } else if (key == "F" || key == "Filter") {
             shape.filtered = operand.kind == OperandKind::name;
         } else if (key == "IM" || key == "ImageMask") {
             shape.image_mask = operand.kind == OperandKind::boolean && operand.boolean;
-        } else if (key == "CS" || key == "ColorSpace") {
-            if (operand.kind == OperandKind::name) {
-                shape.components = components_of_space(operand.text);
-                shape.color_space_unknown = !shape.components.has_value();
-                inline_image_.color_space = std::string(name_text(operand));
-                inline_image_.color_space_is_array = false;
-            }
+        } else if ((key == "CS" || key == "ColorSpace") && operand.kind == OperandKind::name) {
+            note_space(operand, false);
         }
     }
-    inline_image_.width = shape.width;
-    inline_image_.height = shape.height;
-    inline_image_.bits_per_component = shape.bits_per_component;
-    inline_image_.image_mask = shape.image_mask;
+    image.width = shape.width;
+    image.height = shape.height;
+    image.bits_per_component = shape.bits_per_component;
+    image.image_mask = shape.image_mask;
+    const std::string_view text = content();
     // The image data starts after the single white-space byte that follows ID.
-    std::size_t data_start = position_;
-    if (data_start < content_.size() && is_whitespace(content_[data_start])) {
+    std::size_t data_start = position();
+    if (data_start < text.size() && is_whitespace(text[data_start])) {
         ++data_start;
     }
-    const auto ends_with_ei_at = [this](std::size_t at) -> std::optional<std::size_t> {
-        while (at < content_.size() && is_whitespace(content_[at])) {
+    const auto ends_with_ei_at = [text](std::size_t at) -> std::optional<std::size_t> {
+        while (at < text.size() && is_whitespace(text[at])) {
             ++at;
         }
-        if (at + 2 > content_.size() || content_[at] != 'E' || content_[at + 1] != 'I') {
+        if (at + 2 > text.size() || text[at] != 'E' || text[at + 1] != 'I') {
             return std::nullopt;
         }
         const std::size_t after = at + 2;
-        if (after < content_.size() && char_class(content_[after]) == regular) {
+        if (after < text.size() && char_class(text[after]) == regular) {
             return std::nullopt;
         }
         return after;
     };
-    if (const auto length = shape.data_length();
-        length && *length <= content_.size() - data_start) {
+    const auto move_to = [this](std::size_t at) { at_ = begin_ + at; };
+    if (const auto length = shape.data_length(); length && *length <= text.size() - data_start) {
         if (const auto after = ends_with_ei_at(data_start + *length);
-            after && inline_image_end_is_plausible(*after)) {
-            position_ = *after;
+            after && image_end_is_plausible(*after)) {
+            move_to(*after);
             return true;
         }
     }
@@ -631,156 +596,247 @@ bool ContentTokenizer::skip_inline_image_data() {
     std::optional<std::size_t> first_candidate;
     std::size_t search = data_start;
     while (true) {
-        const std::size_t found = content_.find("EI", search);
+        const std::size_t found = text.find("EI", search);
         if (found == std::string_view::npos) {
             break;
         }
         search = found + 1;
-        const bool before_ok = found == data_start || is_whitespace(content_[found - 1]);
+        const bool before_ok = found == data_start || is_whitespace(text[found - 1]);
         const std::size_t after = found + 2;
-        const bool after_ok = after >= content_.size() || char_class(content_[after]) != regular;
+        const bool after_ok = after >= text.size() || char_class(text[after]) != regular;
         if (!before_ok || !after_ok) {
             continue;
         }
         if (!first_candidate) {
             first_candidate = after;
         }
-        if (inline_image_end_is_plausible(after)) {
-            position_ = after;
+        if (image_end_is_plausible(after)) {
+            move_to(after);
             return true;
         }
     }
     if (first_candidate) {
-        position_ = *first_candidate;
+        move_to(*first_candidate);
         return true;
     }
     return false;
 }
 
-namespace {
+constexpr std::array<std::string_view, 73> content_operators = {
+    "\"", "'",  "B",  "B*", "BDC", "BI", "BMC", "BT", "BX",  "CS", "DP", "Do", "EI",  "EMC", "ET",
+    "EX", "F",  "G",  "ID", "J",   "K",  "M",   "MP", "Q",   "RG", "S",  "SC", "SCN", "T*",  "TD",
+    "TJ", "TL", "Tc", "Td", "Tf",  "Tj", "Tm",  "Tr", "Ts",  "Tw", "Tz", "W",  "W*",  "b",   "b*",
+    "c",  "cm", "cs", "d",  "d0",  "d1", "f",   "f*", "g",   "gs", "h",  "i",  "j",   "k",   "l",
+    "m",  "n",  "q",  "re", "rg",  "ri", "s",   "sc", "scn", "sh", "v",  "w",  "y",
+};
 
-// Bytes that start something which can fail or nest: strings, comments,
-// names (which may hold "BI"), brackets, and "B" of a possible "BI".
-constexpr std::array<bool, 256> make_check_stops() {
-    std::array<bool, 256> stops{};
-    for (const char c : std::string_view("()<>[]{}%/B")) {
-        stops[static_cast<unsigned char>(c)] = true;
+constexpr std::array<std::uint32_t, content_operators.size()> make_packed_operators() {
+    std::array<std::uint32_t, content_operators.size()> keys{};
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        keys[index] = packed_operator(content_operators[index]);
     }
-    return stops;
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
-constexpr std::array<bool, 256> check_stops = make_check_stops();
+constexpr std::array<std::uint32_t, content_operators.size()> packed_operators =
+    make_packed_operators();
 
 } // namespace
 
-void ContentTokenizer::skip_to_what_can_fail() {
-    // Outside arrays and dictionaries, numbers, operators and white space
-    // cannot fail and need not be split into tokens.
-    while (position_ < content_.size()) {
-        const char c = content_[position_];
-        if (!check_stops[static_cast<unsigned char>(c)]) {
-            ++position_;
-            continue;
-        }
-        if (c == 'B' && position_ > 0 && char_class(content_[position_ - 1]) == regular) {
-            ++position_; // inside a longer token
-            continue;
-        }
-        return;
+bool is_content_operator(std::string_view keyword) {
+    if (keyword.empty() || keyword.size() > 3) {
+        return false;
+    }
+    return std::binary_search(packed_operators.begin(), packed_operators.end(),
+                              packed_operator(keyword));
+}
+
+ContentTokenizer::ContentTokenizer(std::string_view content, bool want_values, std::size_t start)
+    : content_(content), want_values_(want_values), position_(std::min(start, content.size())) {}
+
+void ContentTokenizer::finish_names() {
+    for (const EscapedName& name : escaped_names_) {
+        operands_[name.operand].text =
+            std::string_view(name_bytes_).substr(name.start, name.length);
     }
 }
 
-std::expected<void, ContentSyntaxError> ContentTokenizer::check_remaining() {
-    // The same reading as next(), without operands or operations: only what
-    // can fail is looked at (strings, nesting, inline images), and regular
-    // tokens are classified only where that matters.
-    std::array<bool, max_nesting> is_array{};
-    std::size_t depth = 0;
+std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation& operation) {
+    using Token = Lexer::Token;
+    operand_count_ = 0;
+    truncated_ = false;
+    name_bytes_.clear();
+    escaped_names_.clear();
+    depth_ = 0;
+    const char* const begin = content_.data();
+    const char* const end = begin + content_.size();
+    const char* at = begin + position_;
+    ContentOperand dropped;
     while (true) {
-        if (depth == 0) {
-            skip_to_what_can_fail();
+        while (at < end && is_whitespace(*at)) {
+            ++at;
         }
-        skip_whitespace_and_comments();
-        if (position_ >= content_.size()) {
+        if (at >= end) {
+            // Operands without an operator, or an array left open at the end,
+            // paint nothing.
+            position_ = content_.size();
+            return false;
+        }
+        const char* const start = at;
+        // Operands outside arrays and dictionaries are kept, up to the limit.
+        const bool keep = want_values_ && depth_ == 0 && operand_count_ < max_operands;
+        ContentOperand& operand = keep ? operands_[operand_count_] : dropped;
+        operand = ContentOperand{};
+        std::string_view keyword;
+        Token token = Token::keyword;
+        const char first = *at;
+        if (char_class(first) == regular) {
+            // Numbers, operators and the keywords that are values, read here
+            // without a call: most of any content.
+            bool number =
+                (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+            NumberDigits digits;
+            if (number) {
+                digits.negative = first == '-';
+                at += first == '+' || first == '-' ? 1 : 0;
+                while (at < end && char_class(*at) == regular) {
+                    if (!digits.add(*at)) {
+                        number = false;
+                        break;
+                    }
+                    ++at;
+                }
+            }
+            while (at < end && char_class(*at) == regular) {
+                ++at;
+            }
+            const std::string_view text(start, static_cast<std::size_t>(at - start));
+            if (number && digits.digits > 0) {
+                token = Token::operand;
+                if (!want_values_) {
+                    operand.kind = OperandKind::real;
+                } else if (digits.fast()) {
+                    digits.write_fast(operand);
+                } else {
+                    read_number(text, operand);
+                }
+            } else if (text == "true" || text == "false") {
+                token = Token::operand;
+                operand.kind = OperandKind::boolean;
+                operand.boolean = text == "true";
+            } else if (text == "null") {
+                token = Token::operand;
+                operand.kind = OperandKind::null;
+            } else {
+                keyword = text;
+            }
+        } else {
+            // Delimiters, comments and stray closers: the general reading.
+            Lexer lexer(content_, static_cast<std::size_t>(at - begin));
+            lexer.skip_blank();
+            if (lexer.position() != static_cast<std::size_t>(at - begin)) {
+                at = begin + lexer.position();
+                continue;
+            }
+            token = lexer.read_token(operand, keyword, want_values_);
+            at = begin + lexer.position();
+        }
+        switch (token) {
+        case Token::end:
+            break; // not answered for a non-blank byte
+        case Token::error:
+            return std::unexpected(ContentSyntaxError{static_cast<std::size_t>(start - begin)});
+        case Token::operand:
+            if (keep) {
+                if (operand.kind == OperandKind::name && has_escape(operand.text)) {
+                    const std::size_t name_start = name_bytes_.size();
+                    decode_name(operand.text, name_bytes_);
+                    escaped_names_.push_back(
+                        {operand_count_, name_start, name_bytes_.size() - name_start});
+                }
+                ++operand_count_;
+            } else if (want_values_ && depth_ == 0) {
+                truncated_ = true;
+            }
+            break;
+        case Token::array_open:
+        case Token::dictionary_open:
+            if (depth_ >= max_nesting) {
+                return std::unexpected(ContentSyntaxError{static_cast<std::size_t>(start - begin)});
+            }
+            open_is_array_.at(depth_++) = token == Token::array_open;
+            break;
+        case Token::array_close:
+        case Token::dictionary_close:
+            if (depth_ == 0 || open_is_array_.at(depth_ - 1) != (token == Token::array_close)) {
+                break; // an unmatched closer carries nothing
+            }
+            --depth_;
+            if (depth_ == 0 && want_values_) {
+                if (operand_count_ < max_operands) {
+                    ContentOperand& container = operands_[operand_count_++];
+                    container = ContentOperand{};
+                    container.kind =
+                        token == Token::array_close ? OperandKind::array : OperandKind::dictionary;
+                    container.text = std::string_view(start, 0);
+                } else {
+                    truncated_ = true;
+                }
+            }
+            break;
+        case Token::keyword:
+            return finish_operation(operation, keyword, static_cast<std::size_t>(start - begin),
+                                    static_cast<std::size_t>(at - begin));
+        }
+    }
+}
+
+std::expected<bool, ContentSyntaxError>
+ContentTokenizer::finish_operation(ContentOperation& operation, std::string_view keyword,
+                                   std::size_t start, std::size_t after) {
+    // An operator inside an unclosed array ends it: what was open is dropped
+    // and the operator applies to the operands before it.
+    depth_ = 0;
+    operation.offset = start;
+    operation.inline_image = nullptr;
+    if (keyword == "BI") {
+        std::string last_escaped;
+        if (!escaped_names_.empty()) {
+            const EscapedName& last = escaped_names_.back();
+            last_escaped = name_bytes_.substr(last.start, last.length);
+        }
+        Lexer lexer(content_, after);
+        if (!lexer.skip_inline_image(inline_image_, std::move(last_escaped))) {
+            return std::unexpected(ContentSyntaxError{start});
+        }
+        after = lexer.position();
+        operand_count_ = 0;
+        escaped_names_.clear();
+        truncated_ = false;
+        operation.inline_image = &inline_image_;
+    }
+    finish_names();
+    position_ = after;
+    operation.op = keyword;
+    operation.operands = std::span<const ContentOperand>(operands_.data(), operand_count_);
+    operation.operands_truncated = truncated_;
+    return true;
+}
+
+std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content,
+                                                             std::size_t start) {
+    ContentTokenizer tokenizer(content, false, start);
+    ContentOperation operation;
+    while (true) {
+        const auto next = tokenizer.next(operation);
+        if (!next) {
+            return std::unexpected(next.error());
+        }
+        if (!*next) {
             return {};
         }
-        const std::size_t start = position_;
-        const bool doubled =
-            position_ + 1 < content_.size() && content_[position_ + 1] == content_[position_];
-        switch (content_[position_]) {
-        case '/':
-            ++position_;
-            read_regular();
-            break;
-        case '(':
-            if (!read_literal_string()) {
-                return std::unexpected(ContentSyntaxError{start});
-            }
-            break;
-        case '<':
-            if (doubled) {
-                if (depth >= max_nesting) {
-                    return std::unexpected(ContentSyntaxError{start});
-                }
-                is_array.at(depth++) = false;
-                position_ += 2;
-            } else if (!read_hex_string()) {
-                return std::unexpected(ContentSyntaxError{start});
-            }
-            break;
-        case '>':
-            if (doubled) {
-                if (depth > 0 && !is_array.at(depth - 1)) {
-                    --depth;
-                }
-                position_ += 2;
-            } else {
-                ++position_;
-            }
-            break;
-        case '[':
-            if (depth >= max_nesting) {
-                return std::unexpected(ContentSyntaxError{start});
-            }
-            is_array.at(depth++) = true;
-            ++position_;
-            break;
-        case ']':
-            if (depth > 0 && is_array.at(depth - 1)) {
-                --depth;
-            }
-            ++position_;
-            break;
-        case ')':
-        case '{':
-        case '}':
-            ++position_;
-            break;
-        default: {
-            const std::string_view token = read_regular();
-            if (depth == 0 && token != "BI") {
-                break; // outside arrays only inline images matter
-            }
-            const char first = token[0];
-            const bool number =
-                ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') &&
-                is_number_token(token);
-            if (number || token == "true" || token == "false" || token == "null") {
-                break;
-            }
-            depth = 0; // an operator ends whatever was open
-            if (token == "BI" && !skip_inline_image()) {
-                return std::unexpected(ContentSyntaxError{start});
-            }
-            break;
-        }
-        }
     }
-}
-
-std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content) {
-    ContentTokenizer tokenizer(content, false);
-    return tokenizer.check_remaining();
 }
 
 } // namespace veltrine::inspector

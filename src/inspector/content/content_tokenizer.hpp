@@ -8,6 +8,7 @@
 // Inline image data is skipped, binary data containing "EI" included.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -84,58 +85,46 @@ public:
     static constexpr std::size_t max_nesting = 64;
 
     // Without values, operands carry their kind only (numbers read as reals
-    // of no particular value): enough to check that content splits.
-    explicit ContentTokenizer(std::string_view content, bool want_values = true);
+    // of no particular value): enough to check that content splits. Reading
+    // starts at `start`, which must lie between two operations.
+    explicit ContentTokenizer(std::string_view content, bool want_values = true,
+                              std::size_t start = 0);
 
     // Reads the next operation. Answers false at the end of the content. The
     // operation's views stay valid until the next call.
     std::expected<bool, ContentSyntaxError> next(ContentOperation& operation);
 
-    // Reads the rest of the content as next() would, keeping nothing.
-    std::expected<void, ContentSyntaxError> check_remaining();
+    // Where the next operation is read from.
+    [[nodiscard]] std::size_t position() const { return position_; }
 
 private:
-    enum class Token : std::uint8_t {
-        end,
-        operand, // appended to pending_ when kept
-        array_open,
-        array_close,
-        dictionary_open,
-        dictionary_close,
-        keyword,
-        error,
-    };
-
-    Token read_token(ContentOperand& operand, std::string_view& keyword);
-    bool read_literal_string();
-    bool read_hex_string();
-    void read_name(ContentOperand& operand);
-    std::string_view read_regular();
-    void skip_whitespace_and_comments();
-    // White space, comments and stray closing delimiters.
-    void skip_blank();
-    // Moves to the next byte that may start something able to fail.
-    void skip_to_what_can_fail();
-
-    // Skips "BI ... ID <data> EI" after the "BI" keyword.
-    bool skip_inline_image();
-    bool skip_inline_image_data();
-    bool inline_image_end_is_plausible(std::size_t after_ei) const;
-
-    void push_operand(const ContentOperand& operand);
+    // Ends the operation at the operator `keyword` that starts at `start`;
+    // `after` is where the next one is read.
+    std::expected<bool, ContentSyntaxError> finish_operation(ContentOperation& operation,
+                                                             std::string_view keyword,
+                                                             std::size_t start, std::size_t after);
     void finish_names();
 
     std::string_view content_;
     bool want_values_;
     std::size_t position_ = 0;
-    std::vector<ContentOperand> pending_;
+    // The operands of the operation being read; past max_operands they are
+    // dropped and the operation is flagged.
+    std::array<ContentOperand, max_operands> operands_;
+    std::size_t operand_count_ = 0;
     bool truncated_ = false;
     // Decoded names that contained "#" escapes; operands refer to them by
-    // offset until the operation is complete.
+    // offset until the operation is complete, since the buffer may grow.
+    struct EscapedName {
+        std::size_t operand = 0;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     std::string name_bytes_;
-    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> escaped_names_;
-    // Depth of open arrays and dictionaries while an operand is read.
-    std::vector<Token> nesting_;
+    std::vector<EscapedName> escaped_names_;
+    // Open arrays (true) and dictionaries (false) while an operand is read.
+    std::array<bool, max_nesting> open_is_array_{};
+    std::size_t depth_ = 0;
     // The dictionary of the inline image skipped last.
     InlineImageDictionary inline_image_;
 };
@@ -156,9 +145,11 @@ inline const ContentOperand* name_operand(std::span<const ContentOperand> operan
     return &operands.front();
 }
 
-// Checks that the whole content splits into operations: next() will not fail
-// on content that passes.
-std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content);
+// Checks that the content from `start` (between two operations) to its end
+// splits into operations: next() will not fail on content that passes. The
+// same reading as next(), keeping nothing.
+std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content,
+                                                             std::size_t start = 0);
 
 // True for the operators of the PDF content-stream language.
 bool is_content_operator(std::string_view keyword);

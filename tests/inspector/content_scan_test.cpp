@@ -129,6 +129,15 @@ TEST_F(ContentScan, ImagePlacementsFollowTheTransform) {
     }
 }
 
+// Both passes read one graphics state: after a restore with nothing saved,
+// neither knows where the content draws.
+TEST_F(ContentScan, PassesAgreeAfterAnUnmatchedRestore) {
+    const auto report = inspect(image_page("q Q Q 0 0 10 10 re f /Im0 Do"));
+    ASSERT_EQ(report.images.size(), 1U);
+    EXPECT_FALSE(report.images[0].bbox);
+    EXPECT_TRUE(report.color_regions.empty());
+}
+
 TEST_F(ContentScan, TransformMessages) {
     auto report = inspect(image_page("q 2 0 0 2 0 0 cm Q Q"));
     EXPECT_EQ(page_limitations(report),

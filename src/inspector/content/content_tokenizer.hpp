@@ -1,12 +1,15 @@
 // Turns decoded content-stream bytes into operations: an operator and the
 // operands written before it.
 //
-// A tight scanner over the bytes. Operands are light views: numbers carry
-// their single-precision value, names their decoded bytes; arrays and
-// dictionaries are checked for well-formedness and then stand as one operand
-// without their elements, since no operator the engine follows reads them.
+// A tight scanner over the bytes. Operands are light views
+// (graphics/content_operand.hpp); arrays and dictionaries are checked for
+// well-formedness and then stand as one operand without their elements,
+// since no operator the engine follows reads them.
 // Inline image data is skipped, binary data containing "EI" included.
 #pragma once
+
+#include "graphics/content_operand.hpp"
+#include "graphics/inline_image_dictionary.hpp"
 
 #include <array>
 #include <cstddef>
@@ -19,46 +22,6 @@
 #include <vector>
 
 namespace veltrine::inspector {
-
-enum class OperandKind : std::uint8_t {
-    null,
-    boolean,
-    integer,
-    real,
-    name,
-    string,
-    array,
-    dictionary,
-};
-
-struct ContentOperand {
-    OperandKind kind = OperandKind::null;
-    bool boolean = false;
-    // Integers and reals: the value in single precision, widened.
-    double number = 0.0;
-    // Integers: the value as written (saturated to 64 bits).
-    std::int64_t integer = 0;
-    // Names: the bytes after the slash with "#" escapes decoded.
-    // Strings: the token as written, delimiters included.
-    std::string_view text;
-
-    [[nodiscard]] bool is_number() const {
-        return kind == OperandKind::integer || kind == OperandKind::real;
-    }
-};
-
-// What an inline image's dictionary says of the image, keys in full or
-// abbreviated (/W or /Width, ...).
-struct InlineImageDictionary {
-    std::optional<std::int64_t> width;
-    std::optional<std::int64_t> height;
-    std::optional<std::int64_t> bits_per_component;
-    bool image_mask = false;
-    // /CS: the name as written ("G", "DeviceRGB", a resource name), or for
-    // an array the name that starts it ("I", "Indexed", ...).
-    std::optional<std::string> color_space;
-    bool color_space_is_array = false;
-};
 
 struct ContentOperation {
     std::string_view op;
@@ -128,22 +91,6 @@ private:
     // The dictionary of the inline image skipped last.
     InlineImageDictionary inline_image_;
 };
-
-// A number operand's value (single precision, widened); nothing for others.
-inline std::optional<double> number_value(const ContentOperand& operand) {
-    if (operand.is_number()) {
-        return operand.number;
-    }
-    return std::nullopt;
-}
-
-// The first operand when it is a name: the operation's "name operand".
-inline const ContentOperand* name_operand(std::span<const ContentOperand> operands) {
-    if (operands.empty() || operands.front().kind != OperandKind::name) {
-        return nullptr;
-    }
-    return &operands.front();
-}
 
 // Checks that the content from `start` (between two operations) to its end
 // splits into operations: next() will not fail on content that passes. The

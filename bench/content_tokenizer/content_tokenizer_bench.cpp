@@ -2,6 +2,9 @@
 //
 //   content_tokenizer_bench FILE.pdf [ROUNDS]
 //
+// With ROUNDS 0 it only loads the file and decodes its page content: timed
+// as a whole process, that is the floor under any inspection of the file.
+//
 // Prints, as MB/s over all pages' assembled content (best of ROUNDS), memchr
 // scanning of the same bytes for line feeds, the syntax check alone, the
 // split into operations alone, and the reading a page scan does before its
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: content_tokenizer_bench FILE.pdf [ROUNDS]\n");
         return 2;
     }
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 5;
 
     const auto load_start = Clock::now();
     auto document = PdfDocument::load(argv[1]);
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
     std::printf("pages %zu, decoded page content %.1f MB\n", pages.size(),
                 static_cast<double>(bytes) / 1e6);
     std::printf("load %.3f s, decode page content %.3f s\n", load_seconds, decode_seconds);
+    if (rounds == 0) {
+        return 0;
+    }
     std::printf("memchr           %10.1f MB/s\n",
                 best_megabytes_per_second(pages, bytes, rounds, count_line_feeds));
     std::printf("check            %10.1f MB/s\n",

@@ -142,7 +142,7 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
                     container = ContentOperand{};
                     container.kind =
                         token == Token::array_close ? OperandKind::array : OperandKind::dictionary;
-                    container.text = std::string_view(start, 0);
+                    container.text = content_.substr(static_cast<std::size_t>(start - begin), 0);
                 } else {
                     truncated_ = true;
                 }

@@ -95,6 +95,34 @@ struct NumberDigits {
     }
 };
 
+// Reads the sign, digits and decimal point that start a number token into
+// `number` and answers where they end. Digits past the 18th still count but
+// leave the mantissa meaningless, which fast() then says.
+inline const char* read_digits(const char* at, const char* end, NumberDigits& number) {
+    number.negative = *at == '-';
+    at += *at == '+' || *at == '-' ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    const char* const whole = at;
+    while (at < end && static_cast<unsigned>(*at - '0') < 10) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+        ++at;
+    }
+    int fraction_digits = 0;
+    if (at < end && *at == '.') {
+        number.seen_point = true;
+        const char* const fraction = ++at;
+        while (at < end && static_cast<unsigned>(*at - '0') < 10) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+            ++at;
+        }
+        fraction_digits = static_cast<int>(at - fraction);
+    }
+    number.mantissa = mantissa;
+    number.fraction_digits = fraction_digits;
+    number.digits = static_cast<int>(at - whole) - (number.seen_point ? 1 : 0);
+    return at;
+}
+
 // True when a regular token reads as a PDF number: an optional sign, digits
 // and at most one decimal point, with at least one digit.
 bool is_number_token(std::string_view token);

@@ -61,15 +61,10 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
                 (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
             NumberDigits digits;
             if (number) {
-                digits.negative = first == '-';
-                at += first == '+' || first == '-' ? 1 : 0;
-                while (at < end && char_class(*at) == regular) {
-                    if (!digits.add(*at)) {
-                        number = false;
-                        break;
-                    }
-                    ++at;
-                }
+                at = read_digits(at, end, digits);
+                // Anything else regular after the digits ("1.2.3", "--5",
+                // "5a") makes the token an operator.
+                number = at >= end || char_class(*at) != regular;
             }
             while (at < end && char_class(*at) == regular) {
                 ++at;
@@ -77,8 +72,8 @@ std::expected<bool, ContentSyntaxError> ContentTokenizer::next(ContentOperation&
             const std::string_view text(start, static_cast<std::size_t>(at - start));
             if (number && digits.digits > 0) {
                 token = Token::operand;
-                if (!want_values_) {
-                    operand.kind = OperandKind::real;
+                if (!keep) {
+                    operand.kind = OperandKind::real; // dropped: only its kind counts
                 } else if (digits.fast()) {
                     digits.write_fast(operand);
                 } else {

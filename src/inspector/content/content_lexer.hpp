@@ -31,6 +31,17 @@ constexpr std::array<std::uint8_t, 256> make_char_classes() {
 
 inline constexpr std::array<std::uint8_t, 256> char_classes = make_char_classes();
 
+// The bytes of a literal string that matter to where it ends.
+constexpr std::array<bool, 256> make_string_specials() {
+    std::array<bool, 256> specials{};
+    for (const char c : std::string_view("()\\")) {
+        specials[static_cast<unsigned char>(c)] = true;
+    }
+    return specials;
+}
+
+inline constexpr std::array<bool, 256> string_specials = make_string_specials();
+
 inline std::uint8_t char_class(char c) {
     return char_classes[static_cast<unsigned char>(c)];
 }
@@ -209,20 +220,25 @@ private:
         const char* at = at_ + 1; // after the opening parenthesis
         const char* const end = end_;
         int depth = 1;
-        while (at < end) {
+        while (true) {
+            // Most of a string is bytes that change nothing.
+            while (at < end && !string_specials[static_cast<unsigned char>(*at)]) {
+                ++at;
+            }
+            if (at >= end) {
+                break;
+            }
             const char c = *at++;
             if (c == '\\') {
                 ++at;
             } else if (c == '(') {
                 ++depth;
-            } else if (c == ')') {
-                if (--depth == 0) {
-                    at_ = at;
-                    return true;
-                }
+            } else if (--depth == 0) {
+                at_ = at;
+                return true;
             }
         }
-        at_ = std::min(at, end);
+        at_ = end;
         return false;
     }
 

@@ -20,22 +20,7 @@ bool holds_nul(const std::string& path) {
     return path.find('\0') != std::string::npos;
 }
 
-struct FreeMemory {
-    void operator()(char* memory) const noexcept { std::free(memory); }
-};
-
 } // namespace
-
-std::expected<std::string, int> canonical_path(const std::string& path) {
-    if (holds_nul(path)) {
-        return std::unexpected(EINVAL);
-    }
-    const std::unique_ptr<char, FreeMemory> resolved(::realpath(path.c_str(), nullptr));
-    if (resolved == nullptr) {
-        return std::unexpected(errno);
-    }
-    return std::string(resolved.get());
-}
 
 std::optional<struct stat> stat_path(const std::string& path) {
     struct stat info {};
@@ -63,27 +48,6 @@ std::string join_path(std::string_view folder, std::string_view name) {
     }
     joined += name;
     return joined;
-}
-
-bool is_pdf_file_name(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) {
-        return false;
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.size() != 3) {
-        return false;
-    }
-    constexpr std::string_view pdf = "pdf";
-    for (std::size_t at = 0; at < pdf.size(); ++at) {
-        const char letter = extension[at];
-        const char lower =
-            letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-        if (lower != pdf[at]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace detail

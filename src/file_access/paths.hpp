@@ -1,6 +1,8 @@
 // Path helpers over the POSIX calls, keeping errno and the raw bytes.
 #pragma once
 
+#include <veltrine/support/path_names.hpp>
+
 #include <expected>
 #include <optional>
 #include <string>
@@ -9,8 +11,8 @@
 
 namespace veltrine::file_access::detail {
 
-// The canonical form of a path (realpath), or the errno of the failure.
-std::expected<std::string, int> canonical_path(const std::string& path);
+using veltrine::canonical_path;
+using veltrine::is_pdf_file_name;
 
 // stat (following links), or nothing when it fails.
 std::optional<struct stat> stat_path(const std::string& path);
@@ -20,9 +22,5 @@ std::expected<struct stat, int> lstat_path(const std::string& path);
 
 // folder + "/" + name, without doubling the slash after the root.
 std::string join_path(std::string_view folder, std::string_view name);
-
-// True for a file name whose extension after its last dot is "pdf" in any
-// letter case, the dot not being the first character.
-bool is_pdf_file_name(std::string_view name);
 
 } // namespace veltrine::file_access::detail

@@ -103,6 +103,19 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+char32_t decode_utf8(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) {
+        return lead;
+    }
+    const unsigned lead_bits = sequence.size() == 2 ? 0x1Fu : sequence.size() == 3 ? 0x0Fu : 0x07u;
+    char32_t code_point = lead & lead_bits;
+    for (std::size_t index = 1; index < sequence.size(); ++index) {
+        code_point = (code_point << 6) | (static_cast<unsigned char>(sequence[index]) & 0x3Fu);
+    }
+    return code_point;
+}
+
 void append_utf8(std::string& out, char32_t code_point) {
     auto value = static_cast<std::uint32_t>(code_point);
     if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {

@@ -1,5 +1,6 @@
 // The two content passes over small fixture pages: transforms, forms,
 // painted paths and their limits.
+#include "content/held_operations.hpp"
 #include "pdf_builder.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
@@ -128,6 +129,15 @@ TEST_F(ContentScan, ImagePlacementsFollowTheTransform) {
     }
 }
 
+// Both passes read one graphics state: after a restore with nothing saved,
+// neither knows where the content draws.
+TEST_F(ContentScan, PassesAgreeAfterAnUnmatchedRestore) {
+    const auto report = inspect(image_page("q Q Q 0 0 10 10 re f /Im0 Do"));
+    ASSERT_EQ(report.images.size(), 1U);
+    EXPECT_FALSE(report.images[0].bbox);
+    EXPECT_TRUE(report.color_regions.empty());
+}
+
 TEST_F(ContentScan, TransformMessages) {
     auto report = inspect(image_page("q 2 0 0 2 0 0 cm Q Q"));
     EXPECT_EQ(page_limitations(report),
@@ -234,6 +244,26 @@ TEST_F(ContentScan, IgnoredDoOperands) {
     const auto report = inspect(fixture);
     EXPECT_TRUE(report.images.empty());
     EXPECT_TRUE(report.inspection_complete);
+}
+
+// A level with more operations than are held before the passes see them is
+// checked to its end first: a syntax error after the held ones still records
+// nothing, and without one every operation is followed.
+TEST_F(ContentScan, LongLevelsAreCheckedWholeBeforeAnythingIsRecorded) {
+    std::string paths;
+    for (std::size_t index = 0; index < held_operation_limit + 100; ++index) {
+        paths += "0 0 m ";
+    }
+    auto report = inspect("1 g " + paths + "0 0 10 10 re f");
+    ASSERT_EQ(report.color_regions.size(), 1U);
+    EXPECT_EQ(report.color_regions[0].bbox, (PdfBox{0, 0, 10, 10}));
+    EXPECT_EQ(report.colors.size(), 1U);
+    report = inspect("1 g " + paths + "0 0 10 10 re f (never closed");
+    EXPECT_TRUE(report.colors.empty());
+    EXPECT_TRUE(report.color_regions.empty());
+    EXPECT_EQ(page_limitations(report),
+              std::vector<std::string>{
+                  "Page 1 content could not be decoded; results may be incomplete."});
 }
 
 TEST_F(ContentScan, InlineImagesAreSkippedWhateverTheirData) {

@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         TokenizerCase{"unterminated_hex_string", "<41", "ERROR@0"},
         TokenizerCase{"invalid_numbers_are_keywords", "1.2.3 -- w", "1.2.3() --() w() "},
         TokenizerCase{"huge_integer_saturates", "99999999999999999999 w",
-                      "w(i9223372036854775807) "}),
+                      "w(i9223372036854775807) "},
+        TokenizerCase{"number_spellings", "5. .5 +.5 -0 007 --5 +- . w",
+                      "--5(r5.000000 r0.500000 r0.500000 i0 i7) +-() .() w() "},
+        TokenizerCase{"long_reals_take_the_full_conversion",
+                      "1234567890123456789.5 0.0000000000000000000001 w",
+                      "w(r1234567939550609408.000000 r0.000000) "}),
     [](const auto& test) { return std::string(test.param.label); });
 
 TEST(ContentTokenizer, NumbersAreSinglePrecision) {
@@ -221,6 +226,13 @@ TEST(ContentSyntaxCheck, AgreesWithTheTokenizerOnRandomContent) {
             EXPECT_EQ(checked.error().offset, *error) << content;
         }
     }
+}
+
+TEST(ContentSyntaxCheck, StartsWhereItIsTold) {
+    const std::string content = "( q 0 g";
+    EXPECT_FALSE(check_content_syntax(content));
+    EXPECT_TRUE(check_content_syntax(content, 2));
+    EXPECT_TRUE(check_content_syntax(content, content.size() + 1)) << "past the end reads nothing";
 }
 
 TEST(ContentSyntaxCheck, DeepNestingResetByOperators) {

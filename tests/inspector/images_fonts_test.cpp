@@ -1,6 +1,6 @@
 // Image records and font records.
 #include "assets/fonts.hpp"
-#include "content/transform.hpp"
+#include "graphics/transform.hpp"
 #include "pdf_builder.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>

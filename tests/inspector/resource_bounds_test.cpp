@@ -6,7 +6,7 @@
 #include "colors/color_inventory.hpp"
 #include "colors/pdf_function.hpp"
 #include "content/content_scan.hpp"
-#include "content/save_stack.hpp"
+#include "graphics/save_stack.hpp"
 #include "icc/record_icc_profile.hpp"
 #include "page_content.hpp"
 #include "pdf/page_tree_shape.hpp"

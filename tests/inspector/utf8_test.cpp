@@ -45,5 +45,14 @@ TEST(AppendUtf8, EncodesScalarsAndReplacesTheRest) {
     EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + fffd);
 }
 
+TEST(DecodeUtf8, ReadsBackEachLengthOfSequence) {
+    for (const char32_t code_point : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', U'\U0010FFFF'}) {
+        std::string encoded;
+        append_utf8(encoded, code_point);
+        ASSERT_EQ(utf8_sequence_length(encoded, 0), encoded.size());
+        EXPECT_EQ(decode_utf8(encoded), code_point) << encoded;
+    }
+}
+
 } // namespace
 } // namespace veltrine::inspector

@@ -15,6 +15,7 @@
 #include <veltrine/commands/blocking_pool.hpp>
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/commands/http_reply.hpp>
+#include <veltrine/commands/page_policy.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
 #include <nlohmann/json.hpp>
@@ -39,11 +40,6 @@ using veltrine::commands::Reply;
 using veltrine::commands::unknown_command_reply;
 
 constexpr const char* version = VELTRINE_VERSION;
-
-constexpr const char* content_security_policy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data: blob:; font-src 'self' data:; worker-src 'self' blob:; "
-    "connect-src 'self' ipc:; object-src 'none'; frame-src 'none'; base-uri 'none'";
 
 struct Options {
     int port = 0;
@@ -171,8 +167,10 @@ int main(int argc, char** argv) {
             }
             return httplib::Server::HandlerResponse::Unhandled;
         });
+    // The page fetches from its own origin only, the harness's.
     server.set_default_headers(
-        {{"Content-Security-Policy", content_security_policy}, {"Cache-Control", "no-store"}});
+        {{"Content-Security-Policy", veltrine::commands::content_security_policy("")},
+         {"Cache-Control", "no-store"}});
 
     server.Post(
         R"(/ipc/([^/]+))", [&](const httplib::Request& request, httplib::Response& response) {

@@ -1,4 +1,5 @@
 #include <veltrine/app/app_configuration.hpp>
+#include <veltrine/commands/page_policy.hpp>
 
 #include <string_view>
 
@@ -25,17 +26,6 @@ std::optional<nlohmann::json> updater_settings() {
 
 } // namespace
 
-std::string content_security_policy(const std::string& connect_sources) {
-    std::string connect = "connect-src 'self'";
-    if (!connect_sources.empty()) {
-        connect += ' ';
-        connect += connect_sources;
-    }
-    return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-           "img-src 'self' data: blob:; font-src 'self' data:; worker-src 'self' blob:; " +
-           connect + "; object-src 'none'; frame-src 'none'; base-uri 'none'";
-}
-
 AppConfiguration build_app_configuration() {
     AppConfiguration configuration;
     configuration.identity = {.product_name = "Veltrine",
@@ -54,7 +44,7 @@ AppConfiguration build_app_configuration() {
                             .background = {0xF5, 0xF5, 0xF7},
                             .file_drop = true};
     // The page talks to the core on its own origin; no other host.
-    configuration.content_security_policy = content_security_policy(page_origin);
+    configuration.content_security_policy = commands::content_security_policy(page_origin);
     configuration.updater = updater_settings();
     return configuration;
 }

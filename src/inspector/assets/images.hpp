@@ -1,9 +1,9 @@
 // Image placements.
 #pragma once
 
-#include "content/content_tokenizer.hpp"
-#include "content/resources.hpp"
-#include "content/transform.hpp"
+#include "graphics/inline_image_dictionary.hpp"
+#include "graphics/resources.hpp"
+#include "graphics/transform.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "colors/function_evaluations.hpp"
-#include "content/content_tokenizer.hpp"
+#include "graphics/content_operand.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 

@@ -10,36 +10,6 @@ namespace veltrine::inspector {
 void ContentInterpreter::handle(OperatorCode code, const ContentOperation& operation,
                                 const ScanContext& context) {
     switch (code) {
-    case OperatorCode::save:
-        stack_.save(transform_);
-        break;
-    case OperatorCode::restore:
-        switch (stack_.restore(transform_)) {
-        case Restored::state:
-            break;
-        case Restored::empty:
-            transform_.reset();
-            context.limitation(
-                " has an unmatched graphics-state restore; image resolution may be incomplete.");
-            break;
-        case Restored::lost:
-            transform_.reset();
-            context.limitation(lost_state_message);
-            break;
-        }
-        break;
-    case OperatorCode::concat: {
-        const auto matrix = operation.operands_truncated
-                                ? std::nullopt
-                                : Transform::from_operands(operation.operands);
-        if (transform_ && matrix) {
-            transform_ = transform_->concat(*matrix);
-        } else {
-            transform_.reset();
-            context.limitation(" has an invalid transform; some image resolution is unavailable.");
-        }
-        break;
-    }
     case OperatorCode::fill_gray:
     case OperatorCode::stroke_gray:
         set_color(operation, "Gray", context);

@@ -1,13 +1,11 @@
-// The interpreter's state for one content level: the current transform and
-// its save stack. It records colours, colour spaces and fonts as operators
-// select them; images and forms are handed over by the scan that drives it.
+// The interpreter's state for one content level: what it has looked up
+// already. It records colours, colour spaces and fonts as operators select
+// them; the graphics state, images and forms are the scan's that drives it.
 #pragma once
 
 #include "content/content_tokenizer.hpp"
 #include "content/operator_code.hpp"
-#include "content/save_stack.hpp"
 #include "content/scan_context.hpp"
-#include "content/transform.hpp"
 
 #include <array>
 #include <functional>
@@ -22,12 +20,7 @@ namespace veltrine::inspector {
 
 class ContentInterpreter {
 public:
-    // `transform` is the position at the start; nothing means unknown.
-    explicit ContentInterpreter(std::optional<Transform> transform) : transform_(transform) {}
-
     void handle(OperatorCode code, const ContentOperation& operation, const ScanContext& context);
-
-    [[nodiscard]] const std::optional<Transform>& transform() const { return transform_; }
 
 private:
     void select_space(const ContentOperation& operation, const ScanContext& context);
@@ -42,8 +35,6 @@ private:
         }
     };
 
-    std::optional<Transform> transform_;
-    SaveStack<std::optional<Transform>> stack_;
     // Text selects the same few fonts over and over; the resource chain of a
     // content level does not change, so each font name is looked up once per
     // level. Null marks a name that names no font. Only the first

@@ -3,27 +3,46 @@
 #include "assets/images.hpp"
 #include "content/content_interpreter.hpp"
 #include "content/content_tokenizer.hpp"
+#include "content/held_operations.hpp"
 #include "content/operator_code.hpp"
 #include "content/scan_context.hpp"
+#include "graphics/graphics_state_machine.hpp"
 #include "page_content.hpp"
 #include "pdf/pdf_values.hpp"
 
 #include <veltrine/support/utf8.hpp>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace veltrine::inspector {
 
 namespace {
 
+// The passes over one content level and the graphics state they share.
 // Either pass may be absent; both see every operation in content order.
 struct Passes {
-    ContentInterpreter* interpreter = nullptr;
-    PaintedPathScanner* painter = nullptr;
+    Passes(GraphicsState start, bool interpret, bool paint) : machine(std::move(start)) {
+        if (interpret) {
+            interpreter.emplace();
+        }
+        if (paint) {
+            painter.emplace(machine.state());
+        }
+    }
+    Passes(const Passes&) = delete;
+    Passes& operator=(const Passes&) = delete;
+    Passes(Passes&&) = delete;
+    Passes& operator=(Passes&&) = delete;
+    ~Passes() = default;
+
+    GraphicsStateMachine machine;
+    std::optional<ContentInterpreter> interpreter;
+    std::optional<PaintedPathScanner> painter;
 };
 
-void scan_level(const ScanContext& context, std::string_view content, Passes passes);
+void scan_level(const ScanContext& context, std::string_view content, Passes& passes);
 
 std::optional<Transform> form_matrix(QPDFObjectHandle form) {
     if (!has_entry(form, "/Matrix")) {
@@ -72,7 +91,7 @@ bool decode_form(const ScanContext& context, QPDFObjectHandle form_stream, bool 
     return false;
 }
 
-void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes passes) {
+void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes& passes) {
     QPDFObjectHandle form = form_stream.getDict();
     ResourceChain chain;
     if (auto own = dict_value(form, "/Resources"); own && own->isDictionary()) {
@@ -83,33 +102,26 @@ void enter_form(const ScanContext& context, QPDFObjectHandle form_stream, Passes
     const auto matrix = form_matrix(form);
 
     std::string content;
-    if (!decode_form(context, form_stream, passes.interpreter != nullptr, content)) {
+    if (!decode_form(context, form_stream, passes.interpreter.has_value(), content)) {
         return;
     }
     const ScanContext inner{context.document,   chain,
                             context.page,       context.depth + 1,
                             context.user_unit,  context.inventory,
                             context.form_budget};
-    std::optional<ContentInterpreter> interpreter;
-    std::optional<PaintedPathScanner> painter;
-    if (passes.interpreter != nullptr) {
-        auto start = combined(passes.interpreter->transform(), matrix);
-        if (!start) {
-            context.limitation(
-                " has a form with an unknown transform; image resolution is unavailable.");
-        }
-        interpreter.emplace(start);
+    // The form starts from the state it is drawn in, moved by its matrix.
+    GraphicsState start = passes.machine.state();
+    start.transform = combined(start.transform, matrix);
+    if (!start.transform && passes.interpreter) {
+        context.limitation(
+            " has a form with an unknown transform; image resolution is unavailable.");
     }
-    if (passes.painter != nullptr) {
-        GraphicsState state = passes.painter->state();
-        state.transform = combined(state.transform, matrix);
-        painter.emplace(std::move(state));
-    }
-    scan_level(inner, content,
-               Passes{interpreter ? &*interpreter : nullptr, painter ? &*painter : nullptr});
+    Passes inner_passes(std::move(start), passes.interpreter.has_value(),
+                        passes.painter.has_value());
+    scan_level(inner, content, inner_passes);
 }
 
-void draw_object(const ScanContext& context, const ContentOperation& operation, Passes passes) {
+void draw_object(const ScanContext& context, const ContentOperation& operation, Passes& passes) {
     const ContentOperand* operand = name_operand(operation.operands);
     if (operand == nullptr) {
         return;
@@ -123,53 +135,87 @@ void draw_object(const ScanContext& context, const ContentOperation& operation, 
         dictionary.hasKey("/Subtype") ? name(dictionary.getKey("/Subtype")) : std::nullopt;
     if (subtype == "Form") {
         enter_form(context, *xobject, passes);
-    } else if (subtype == "Image" && passes.interpreter != nullptr) {
+    } else if (subtype == "Image" && passes.interpreter) {
         record_image(context.document, utf8_lossy(operand->text), *xobject, context.resources,
-                     passes.interpreter->transform(), context.user_unit, context.page,
+                     passes.machine.state().transform, context.user_unit, context.page,
                      context.inventory);
     }
 }
 
-void scan_level(const ScanContext& context, std::string_view content, Passes passes) {
+// Adds the limitation a graphics-state change calls for.
+void note(const ScanContext& context, StateChange change) {
+    if (change != StateChange::done) {
+        context.limitation(state_change_message(change));
+    }
+}
+
+void follow_operation(const ScanContext& context, OperatorCode code,
+                      const ContentOperation& operation, Passes& passes) {
+    switch (code) {
+    case OperatorCode::save:
+        passes.machine.save();
+        return;
+    case OperatorCode::restore:
+        note(context, passes.machine.restore());
+        return;
+    case OperatorCode::concat:
+        note(context, passes.machine.concat(operation.operands, operation.operands_truncated));
+        return;
+    case OperatorCode::draw_object:
+        draw_object(context, operation, passes);
+        return;
+    case OperatorCode::inline_image:
+        if (passes.interpreter && operation.inline_image != nullptr) {
+            record_inline_image(context.document, *operation.inline_image, context.resources,
+                                passes.machine.state().transform, context.user_unit, context.page,
+                                context.inventory);
+        }
+        return;
+    default:
+        break;
+    }
+    if (passes.interpreter) {
+        passes.interpreter->handle(code, operation, context);
+    }
+    if (passes.painter) {
+        passes.painter->handle(code, operation, context);
+    }
+}
+
+void scan_level(const ScanContext& context, std::string_view content, Passes& passes) {
     if (context.depth >= content_depth_limit) {
-        if (passes.interpreter != nullptr) {
+        if (passes.interpreter) {
             context.limitation(
                 " has nested forms beyond the inspection depth; results may be incomplete.");
         }
         return;
     }
-    // Content that cannot be split into operations records nothing at all,
-    // so it is checked whole before anything is recorded.
-    if (!check_content_syntax(content)) {
-        if (passes.interpreter != nullptr) {
+    // Content that cannot be split into operations records nothing at all:
+    // the operations are held until the level is read to its end, and a level
+    // too long to hold is checked to its end before anything is recorded.
+    ContentTokenizer tokenizer(content);
+    // Each depth keeps its storage from level to level and page to page.
+    thread_local std::array<HeldOperations, content_depth_limit> held_at_depth;
+    HeldOperations& held = held_at_depth.at(context.depth);
+    const auto read = held.read(tokenizer, content);
+    if (!read || (*read == HeldOperations::Read::some &&
+                  !check_content_syntax(content, tokenizer.position()))) {
+        if (passes.interpreter) {
             context.limitation(" content could not be decoded; results may be incomplete.");
         }
         return;
     }
-    ContentTokenizer tokenizer(content);
-    ContentOperation operation;
-    while (tokenizer.next(operation).value_or(false)) {
-        const OperatorCode code = operator_code(operation.op);
-        if (code == OperatorCode::other) {
-            continue;
-        }
-        if (code == OperatorCode::draw_object) {
-            draw_object(context, operation, passes);
-            continue;
-        }
-        if (code == OperatorCode::inline_image) {
-            if (passes.interpreter != nullptr && operation.inline_image != nullptr) {
-                record_inline_image(context.document, *operation.inline_image, context.resources,
-                                    passes.interpreter->transform(), context.user_unit,
-                                    context.page, context.inventory);
+    const auto follow = [&](OperatorCode code, const ContentOperation& operation) {
+        follow_operation(context, code, operation, passes);
+    };
+    held.replay(follow);
+    if (*read == HeldOperations::Read::some) {
+        ContentOperation operation;
+        while (tokenizer.next(operation).value_or(false)) {
+            const OperatorCode code = operator_code(operation.op);
+            if (code != OperatorCode::other) {
+                follow(code, operation);
             }
-            continue;
-        }
-        if (passes.interpreter != nullptr) {
-            passes.interpreter->handle(code, operation, context);
-        }
-        if (passes.painter != nullptr) {
-            passes.painter->handle(code, operation, context);
         }
     }
 }
@@ -181,8 +227,10 @@ void scan_content(const PdfDocument& document, std::string_view content,
                   std::optional<Transform> transform, double user_unit, Inventory& inventory) {
     std::size_t form_budget = form_content_budget;
     const ScanContext context{document, resources, page, depth, user_unit, inventory, form_budget};
-    ContentInterpreter interpreter(transform);
-    scan_level(context, content, Passes{&interpreter, nullptr});
+    GraphicsState start;
+    start.transform = transform;
+    Passes passes(std::move(start), true, false);
+    scan_level(context, content, passes);
 }
 
 void scan_painted_paths(const PdfDocument& document, std::string_view content,
@@ -190,8 +238,8 @@ void scan_painted_paths(const PdfDocument& document, std::string_view content,
                         GraphicsState state, double user_unit, Inventory& inventory) {
     std::size_t form_budget = form_content_budget;
     const ScanContext context{document, resources, page, depth, user_unit, inventory, form_budget};
-    PaintedPathScanner painter(std::move(state));
-    scan_level(context, content, Passes{nullptr, &painter});
+    Passes passes(std::move(state), false, true);
+    scan_level(context, content, passes);
 }
 
 void scan_page_content(const PdfDocument& document, std::string_view content,
@@ -199,9 +247,8 @@ void scan_page_content(const PdfDocument& document, std::string_view content,
                        Inventory& inventory) {
     std::size_t form_budget = form_content_budget;
     const ScanContext context{document, resources, page, 0, user_unit, inventory, form_budget};
-    ContentInterpreter interpreter(Transform::identity());
-    PaintedPathScanner painter(GraphicsState{});
-    scan_level(context, content, Passes{&interpreter, &painter});
+    Passes passes(GraphicsState{}, true, true);
+    scan_level(context, content, passes);
 }
 
 } // namespace veltrine::inspector

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "content/painted_paths.hpp"
-#include "content/resources.hpp"
-#include "content/transform.hpp"
+#include "graphics/resources.hpp"
+#include "graphics/transform.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 

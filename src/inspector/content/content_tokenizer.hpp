@@ -1,13 +1,17 @@
 // Turns decoded content-stream bytes into operations: an operator and the
 // operands written before it.
 //
-// A tight scanner over the bytes. Operands are light views: numbers carry
-// their single-precision value, names their decoded bytes; arrays and
-// dictionaries are checked for well-formedness and then stand as one operand
-// without their elements, since no operator the engine follows reads them.
+// A tight scanner over the bytes. Operands are light views
+// (graphics/content_operand.hpp); arrays and dictionaries are checked for
+// well-formedness and then stand as one operand without their elements,
+// since no operator the engine follows reads them.
 // Inline image data is skipped, binary data containing "EI" included.
 #pragma once
 
+#include "graphics/content_operand.hpp"
+#include "graphics/inline_image_dictionary.hpp"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -18,46 +22,6 @@
 #include <vector>
 
 namespace veltrine::inspector {
-
-enum class OperandKind : std::uint8_t {
-    null,
-    boolean,
-    integer,
-    real,
-    name,
-    string,
-    array,
-    dictionary,
-};
-
-struct ContentOperand {
-    OperandKind kind = OperandKind::null;
-    bool boolean = false;
-    // Integers and reals: the value in single precision, widened.
-    double number = 0.0;
-    // Integers: the value as written (saturated to 64 bits).
-    std::int64_t integer = 0;
-    // Names: the bytes after the slash with "#" escapes decoded.
-    // Strings: the token as written, delimiters included.
-    std::string_view text;
-
-    [[nodiscard]] bool is_number() const {
-        return kind == OperandKind::integer || kind == OperandKind::real;
-    }
-};
-
-// What an inline image's dictionary says of the image, keys in full or
-// abbreviated (/W or /Width, ...).
-struct InlineImageDictionary {
-    std::optional<std::int64_t> width;
-    std::optional<std::int64_t> height;
-    std::optional<std::int64_t> bits_per_component;
-    bool image_mask = false;
-    // /CS: the name as written ("G", "DeviceRGB", a resource name), or for
-    // an array the name that starts it ("I", "Indexed", ...).
-    std::optional<std::string> color_space;
-    bool color_space_is_array = false;
-};
 
 struct ContentOperation {
     std::string_view op;
@@ -84,81 +48,55 @@ public:
     static constexpr std::size_t max_nesting = 64;
 
     // Without values, operands carry their kind only (numbers read as reals
-    // of no particular value): enough to check that content splits.
-    explicit ContentTokenizer(std::string_view content, bool want_values = true);
+    // of no particular value): enough to check that content splits. Reading
+    // starts at `start`, which must lie between two operations.
+    explicit ContentTokenizer(std::string_view content, bool want_values = true,
+                              std::size_t start = 0);
 
     // Reads the next operation. Answers false at the end of the content. The
     // operation's views stay valid until the next call.
     std::expected<bool, ContentSyntaxError> next(ContentOperation& operation);
 
-    // Reads the rest of the content as next() would, keeping nothing.
-    std::expected<void, ContentSyntaxError> check_remaining();
+    // Where the next operation is read from.
+    [[nodiscard]] std::size_t position() const { return position_; }
 
 private:
-    enum class Token : std::uint8_t {
-        end,
-        operand, // appended to pending_ when kept
-        array_open,
-        array_close,
-        dictionary_open,
-        dictionary_close,
-        keyword,
-        error,
-    };
-
-    Token read_token(ContentOperand& operand, std::string_view& keyword);
-    bool read_literal_string();
-    bool read_hex_string();
-    void read_name(ContentOperand& operand);
-    std::string_view read_regular();
-    void skip_whitespace_and_comments();
-    // White space, comments and stray closing delimiters.
-    void skip_blank();
-    // Moves to the next byte that may start something able to fail.
-    void skip_to_what_can_fail();
-
-    // Skips "BI ... ID <data> EI" after the "BI" keyword.
-    bool skip_inline_image();
-    bool skip_inline_image_data();
-    bool inline_image_end_is_plausible(std::size_t after_ei) const;
-
-    void push_operand(const ContentOperand& operand);
+    // Ends the operation at the operator `keyword` that starts at `start`;
+    // `after` is where the next one is read.
+    std::expected<bool, ContentSyntaxError> finish_operation(ContentOperation& operation,
+                                                             std::string_view keyword,
+                                                             std::size_t start, std::size_t after);
     void finish_names();
 
     std::string_view content_;
     bool want_values_;
     std::size_t position_ = 0;
-    std::vector<ContentOperand> pending_;
+    // The operands of the operation being read; past max_operands they are
+    // dropped and the operation is flagged.
+    std::array<ContentOperand, max_operands> operands_;
+    std::size_t operand_count_ = 0;
     bool truncated_ = false;
     // Decoded names that contained "#" escapes; operands refer to them by
-    // offset until the operation is complete.
+    // offset until the operation is complete, since the buffer may grow.
+    struct EscapedName {
+        std::size_t operand = 0;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     std::string name_bytes_;
-    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> escaped_names_;
-    // Depth of open arrays and dictionaries while an operand is read.
-    std::vector<Token> nesting_;
+    std::vector<EscapedName> escaped_names_;
+    // Open arrays (true) and dictionaries (false) while an operand is read.
+    std::array<bool, max_nesting> open_is_array_{};
+    std::size_t depth_ = 0;
     // The dictionary of the inline image skipped last.
     InlineImageDictionary inline_image_;
 };
 
-// A number operand's value (single precision, widened); nothing for others.
-inline std::optional<double> number_value(const ContentOperand& operand) {
-    if (operand.is_number()) {
-        return operand.number;
-    }
-    return std::nullopt;
-}
-
-// The first operand when it is a name: the operation's "name operand".
-inline const ContentOperand* name_operand(std::span<const ContentOperand> operands) {
-    if (operands.empty() || operands.front().kind != OperandKind::name) {
-        return nullptr;
-    }
-    return &operands.front();
-}
-
-// Checks that the whole content splits into operations: next() will not fail
-// on content that passes.
-std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content);
+// Checks that the content from `start` (between two operations) to its end
+// splits into operations: next() will not fail on content that passes. The
+// same reading as next(), keeping nothing.
+std::expected<void, ContentSyntaxError> check_content_syntax(std::string_view content,
+                                                             std::size_t start = 0);
 
 // True for the operators of the PDF content-stream language.
 bool is_content_operator(std::string_view keyword);

@@ -4,81 +4,73 @@ namespace veltrine::inspector {
 
 OperatorCode operator_code(std::string_view op) {
     using enum OperatorCode;
-    switch (op.size()) {
-    case 1:
-        switch (op[0]) {
-        case 'q':
-            return save;
-        case 'Q':
-            return restore;
-        case 'w':
-            return line_width;
-        case 'g':
-            return fill_gray;
-        case 'G':
-            return stroke_gray;
-        case 'k':
-            return fill_cmyk;
-        case 'K':
-            return stroke_cmyk;
-        case 'm':
-        case 'l':
-            return move_or_line;
-        case 'v':
-        case 'y':
-            return curve_two;
-        case 'c':
-            return curve_three;
-        case 'S':
-        case 's':
-            return stroke;
-        case 'f':
-        case 'F':
-            return fill;
-        case 'B':
-        case 'b':
-            return fill_and_stroke;
-        case 'n':
-            return end_path;
-        default:
-            return other;
-        }
-    case 2:
-        if (op == "cm")
-            return concat;
-        if (op == "re")
-            return rectangle;
-        if (op == "rg")
-            return fill_rgb;
-        if (op == "RG")
-            return stroke_rgb;
-        if (op == "cs")
-            return fill_space;
-        if (op == "CS")
-            return stroke_space;
-        if (op == "sc")
-            return fill_color;
-        if (op == "SC")
-            return stroke_color;
-        if (op == "gs")
-            return graphics_state;
-        if (op == "Do")
-            return draw_object;
-        if (op == "Tf")
-            return select_font;
-        if (op == "BI")
-            return inline_image;
-        if (op == "f*")
-            return fill;
-        if (op == "B*" || op == "b*")
-            return fill_and_stroke;
+    if (op.empty() || op.size() > 3) {
         return other;
-    case 3:
-        if (op == "scn")
-            return fill_color;
-        if (op == "SCN")
-            return stroke_color;
-        return other;
+    }
+    // One switch over the operator's length and bytes together.
+    switch (packed_operator(op)) {
+    case packed_operator("q"):
+        return save;
+    case packed_operator("Q"):
+        return restore;
+    case packed_operator("cm"):
+        return concat;
+    case packed_operator("w"):
+        return line_width;
+    case packed_operator("gs"):
+        return graphics_state;
+    case packed_operator("g"):
+        return fill_gray;
+    case packed_operator("G"):
+        return stroke_gray;
+    case packed_operator("rg"):
+        return fill_rgb;
+    case packed_operator("RG"):
+        return stroke_rgb;
+    case packed_operator("k"):
+        return fill_cmyk;
+    case packed_operator("K"):
+        return stroke_cmyk;
+    case packed_operator("cs"):
+        return fill_space;
+    case packed_operator("CS"):
+        return stroke_space;
+    case packed_operator("sc"):
+    case packed_operator("scn"):
+        return fill_color;
+    case packed_operator("SC"):
+    case packed_operator("SCN"):
+        return stroke_color;
+    case packed_operator("m"):
+    case packed_operator("l"):
+        return move_or_line;
+    case packed_operator("v"):
+    case packed_operator("y"):
+        return curve_two;
+    case packed_operator("c"):
+        return curve_three;
+    case packed_operator("re"):
+        return rectangle;
+    case packed_operator("S"):
+    case packed_operator("s"):
+        return stroke;
+    case packed_operator("f"):
+    case packed_operator("F"):
+    case packed_operator("f*"):
+        return fill;
+    case packed_operator("B"):
+    case packed_operator("b"):
+    case packed_operator("B*"):
+    case packed_operator("b*"):
+        return fill_and_stroke;
+    case packed_operator("n"):
+        return end_path;
+    case packed_operator("Do"):
+        return draw_object;
+    case packed_operator("Tf"):
+        return select_font;
+    case packed_operator("BI"):
+        return inline_image;
     default:
         return other;
     }

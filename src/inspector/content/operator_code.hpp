@@ -1,6 +1,7 @@
 // The content operators the engine follows, recognised once per operation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,6 +36,17 @@ enum class OperatorCode : std::uint8_t {
     select_font,     // Tf
     inline_image,    // BI ... ID ... EI, read whole by the tokenizer
 };
+
+// An operator of up to three bytes as one number, its length in the top byte
+// and its bytes below; longer operators keep only their first three bytes.
+constexpr std::uint32_t packed_operator(std::string_view op) {
+    std::uint32_t key = static_cast<std::uint32_t>(op.size()) << 24U;
+    for (std::size_t index = 0; index < op.size() && index < 3; ++index) {
+        key |= static_cast<std::uint32_t>(static_cast<unsigned char>(op[index]))
+               << (16U - 8U * static_cast<unsigned>(index));
+    }
+    return key;
+}
 
 OperatorCode operator_code(std::string_view op);
 

@@ -222,25 +222,6 @@ void PaintedPathScanner::handle(OperatorCode code, const ContentOperation& opera
                                 const ScanContext& context) {
     const auto operands = operation.operands;
     switch (code) {
-    case OperatorCode::save:
-        stack_.save(state_);
-        break;
-    case OperatorCode::restore:
-        if (stack_.restore(state_) == Restored::lost) {
-            // Where the content now paints, and with what, is not known.
-            state_.transform.reset();
-            state_.fill = UnknownPaint{};
-            state_.stroke = UnknownPaint{};
-            context.limitation(lost_state_message);
-        }
-        break;
-    case OperatorCode::concat: {
-        const auto matrix = Transform::from_operands(operands);
-        state_.transform = state_.transform && matrix
-                               ? std::optional(state_.transform->concat(*matrix))
-                               : std::nullopt;
-        break;
-    }
     case OperatorCode::line_width:
         if (!operands.empty() && operands[0].is_number() && std::isfinite(operands[0].number) &&
             operands[0].number >= 0.0) {

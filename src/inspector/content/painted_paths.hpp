@@ -4,9 +4,9 @@
 
 #include "content/content_tokenizer.hpp"
 #include "content/operator_code.hpp"
-#include "content/save_stack.hpp"
 #include "content/scan_context.hpp"
-#include "content/transform.hpp"
+#include "graphics/graphics_state.hpp"
+#include "graphics/transform.hpp"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -21,32 +21,6 @@ namespace veltrine::inspector {
 
 // At most this many records per list and document.
 inline constexpr std::size_t painted_record_limit = 5000;
-
-// A colour as far as this pass understands it.
-struct UnknownPaint {
-    friend bool operator==(const UnknownPaint&, const UnknownPaint&) = default;
-};
-struct ProcessPaint {
-    std::string space; // "Gray", "RGB" or "CMYK"
-    std::vector<double> tints;
-    friend bool operator==(const ProcessPaint&, const ProcessPaint&) = default;
-};
-struct SpotPaint {
-    std::vector<std::string> inks;
-    std::vector<double> tints; // tint i belongs to ink i; may be shorter than inks
-    friend bool operator==(const SpotPaint&, const SpotPaint&) = default;
-};
-using PaintSelection = std::variant<UnknownPaint, ProcessPaint, SpotPaint>;
-
-// What "q" saves and "Q" restores.
-struct GraphicsState {
-    std::optional<Transform> transform = Transform::identity();
-    PaintSelection fill = ProcessPaint{"Gray", {0.0}};
-    PaintSelection stroke = ProcessPaint{"Gray", {0.0}};
-    double line_width = 1.0;
-    bool fill_overprint = false;
-    bool stroke_overprint = false;
-};
 
 // Bounds of the current path in page space.
 struct PathBounds {
@@ -81,11 +55,11 @@ void record_path(const GraphicsState& state, const PathBounds& bounds, PageNumbe
 
 class PaintedPathScanner {
 public:
-    explicit PaintedPathScanner(GraphicsState state) : state_(std::move(state)) {}
+    // `state` is the level's graphics state (graphics_state_machine.hpp),
+    // which this pass sets colours, line width and overprint in.
+    explicit PaintedPathScanner(GraphicsState& state) : state_(state) {}
 
     void handle(OperatorCode code, const ContentOperation& operation, const ScanContext& context);
-
-    [[nodiscard]] const GraphicsState& state() const { return state_; }
 
 private:
     void apply_graphics_state(const ContentOperation& operation, const ScanContext& context);
@@ -93,8 +67,7 @@ private:
                       const ScanContext& context);
     void paint(const ScanContext& context, bool strokes, bool fills);
 
-    GraphicsState state_;
-    SaveStack<GraphicsState> stack_;
+    GraphicsState& state_;
     PathBounds bounds_;
 };
 

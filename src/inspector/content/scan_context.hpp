@@ -1,7 +1,7 @@
 // What one content level is scanned with.
 #pragma once
 
-#include "content/resources.hpp"
+#include "graphics/resources.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
 

@@ -7,6 +7,7 @@
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
+#include <veltrine/support/path_names.hpp>
 #include <veltrine/support/system_error_text.hpp>
 #include <veltrine/support/utf8.hpp>
 
@@ -33,44 +34,6 @@ namespace {
 constexpr std::size_t longest_ink_name = 128;
 constexpr std::size_t nesting_limit = 256;
 constexpr int temporary_name_attempts = 16;
-
-struct FreeDeleter {
-    void operator()(char* text) const noexcept { std::free(text); }
-};
-
-std::optional<std::string> canonical_path(const std::string& path) {
-    std::unique_ptr<char, FreeDeleter> resolved(::realpath(path.c_str(), nullptr));
-    if (!resolved) {
-        return std::nullopt;
-    }
-    return std::string(resolved.get());
-}
-
-bool ends_with_pdf(std::string_view path) {
-    constexpr std::string_view extension = ".pdf";
-    if (path.size() < extension.size()) {
-        return false;
-    }
-    return std::equal(extension.begin(), extension.end(), path.end() - 4, path.end(),
-                      [](char wanted, char found) {
-                          return wanted ==
-                                 (found >= 'A' && found <= 'Z' ? found - 'A' + 'a' : found);
-                      });
-}
-
-// The code point of a valid UTF-8 sequence.
-char32_t decode_utf8(std::string_view sequence) {
-    const auto lead = static_cast<unsigned char>(sequence[0]);
-    if (sequence.size() == 1) {
-        return lead;
-    }
-    const unsigned lead_bits = sequence.size() == 2 ? 0x1Fu : sequence.size() == 3 ? 0x0Fu : 0x07u;
-    char32_t code_point = lead & lead_bits;
-    for (std::size_t index = 1; index < sequence.size(); ++index) {
-        code_point = (code_point << 6) | (static_cast<unsigned char>(sequence[index]) & 0x3Fu);
-    }
-    return code_point;
-}
 
 // True for text that is valid UTF-8 free of C0 and C1 control characters
 // (and DEL).
@@ -256,7 +219,7 @@ std::expected<RenamedCopy, std::string> rename_and_save(const std::string& sourc
         return std::unexpected(
             std::string("Choose a different file name. The original PDF is never overwritten."));
     }
-    if (!ends_with_pdf(destination)) {
+    if (!is_pdf_file_name(std::filesystem::path(destination).filename().native())) {
         return std::unexpected(std::string("Save the result as a PDF file."));
     }
     if (!is_usable_rename(old_name, new_name)) {

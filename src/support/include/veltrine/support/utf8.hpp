@@ -22,6 +22,10 @@ std::string utf8_lossy(std::string_view bytes);
 // Unicode scalar value).
 void append_utf8(std::string& out, char32_t code_point);
 
+// The code point of one whole, valid UTF-8 sequence (as measured by
+// utf8_sequence_length).
+char32_t decode_utf8(std::string_view sequence);
+
 // Decodes UTF-16 code units to UTF-8: an odd trailing byte is ignored and
 // unpaired surrogates become U+FFFD.
 std::string utf16_lossy(std::string_view bytes, bool big_endian);

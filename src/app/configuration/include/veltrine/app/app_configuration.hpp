@@ -53,8 +53,4 @@ inline constexpr const char* page_origin = "veltrine://localhost";
 // Builds the configuration from the values compiled into this program.
 AppConfiguration build_app_configuration();
 
-// The content security policy of the page. `connect_sources` are the
-// sources the page may fetch from besides its own origin.
-std::string content_security_policy(const std::string& connect_sources);
-
 } // namespace veltrine::app

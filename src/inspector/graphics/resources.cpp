@@ -1,4 +1,4 @@
-#include "content/resources.hpp"
+#include "graphics/resources.hpp"
 
 #include "pdf/pdf_values.hpp"
 

@@ -2,7 +2,7 @@
 // (a*x + c*y + e, b*x + d*y + f).
 #pragma once
 
-#include "content/content_tokenizer.hpp"
+#include "graphics/content_operand.hpp"
 
 #include <veltrine/inspector/report.hpp>
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,9 +46,5 @@ private:
     std::vector<State> saved_;
     std::size_t unsaved_ = 0;
 };
-
-// The limitation recorded when a lost state would have been restored.
-inline constexpr std::string_view lost_state_message =
-    " saves graphics states deeper than the inspection limit; results may be incomplete.";
 
 } // namespace veltrine::inspector

@@ -1,4 +1,4 @@
-#include "content/transform.hpp"
+#include "graphics/transform.hpp"
 
 #include "pdf/pdf_values.hpp"
 

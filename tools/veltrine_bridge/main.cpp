@@ -71,9 +71,9 @@ std::optional<Options> parse_options(std::span<char*> arguments) {
 }
 
 // The harness's side of the one HTTP mapping of replies.
-void answer(httplib::Response& response, veltrine::commands::HttpReply reply) {
+void answer(httplib::Response& response, const veltrine::commands::HttpReply& reply) {
     response.status = reply.status;
-    response.set_content(std::move(reply.body), std::string(reply.content_type));
+    response.set_content(reply.body, std::string(reply.content_type));
 }
 
 void bridge_error(httplib::Response& response, int status, const std::string& text) {

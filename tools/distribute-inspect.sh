@@ -80,13 +80,17 @@ if $transfer; then
     exit 2
   fi
   # Each path as one below /, so that it lands below the job's scratch folder
-  # (--workdir ...) on the machine and is read from there.
+  # on the machine and is read from there. The folder sits right in the
+  # login's home, one per job: parallel's own (--workdir ...) share a parent
+  # that each job's clean-up removes once it looks empty, which can pull it
+  # away from under a job on the same machine that is just making its own.
+  scratch=.veltrine-distribute-$(uname -n)-$$-{#}
   # shellcheck disable=SC2016 # the quoted command runs on the machines
   (cat -- "$list" | while IFS= read -r path; do
      [ -n "$path" ] || continue
      case "$path" in /*) ;; *) path=$PWD/$path ;; esac
      printf '%s\n' "${path#/}"
-   done) | (cd / && parallel "${common[@]}" --workdir ... --transferfile {} --cleanup \
+   done) | (cd / && parallel "${common[@]}" --workdir "$scratch" --transferfile {} --cleanup \
                              "$cli" inspect -- {}) || status=$?
 else
   sed '/^$/d' -- "$list" | parallel "${common[@]}" "$cli" inspect -- {} || status=$?

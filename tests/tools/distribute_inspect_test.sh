@@ -67,9 +67,13 @@ STAND_IN
      --sshlogin 2/elsewhere transfer.txt) > "$work/spread.out" 2> "$work/spread.err"
   status=$?
   [ "$status" -eq 0 ] || fail "--transfer: status $status: $(cat "$work/spread.err")"
-  cmp -s "$work/one.out" "$work/spread.out" || fail "--transfer: the output differs"
+  cmp -s "$work/one.out" "$work/spread.out" || {
+    fail "--transfer: the output differs"
+    diff "$work/one.out" "$work/spread.out" | cut -c 1-200 | head -n 20
+    head -c 2000 "$work/spread.err"
+  }
   [ "$(find "$work/files" -type f | wc -l)" -eq 13 ] || fail "--transfer: an original is gone"
-  [ -z "$(find "$HOME/.parallel/tmp" -name '*.pdf' 2>/dev/null)" ] ||
+  [ -z "$(find "$HOME" -name '*.pdf' 2>/dev/null)" ] ||
     fail "--transfer: copies were left behind"
 else
   echo "rsync is missing: --transfer not tried"

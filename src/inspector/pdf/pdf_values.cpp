@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace veltrine::inspector {
 
@@ -126,11 +127,18 @@ std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object) {
 }
 
 bool has_entry(QPDFObjectHandle dictionary, const std::string& key) {
+    return entry(std::move(dictionary), key).has_value();
+}
+
+std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dictionary, const std::string& key) {
     if (!dictionary.isDictionary()) {
-        return false;
+        return std::nullopt;
     }
     QPDFObjectHandle value = dictionary.getKey(key);
-    return value.isIndirect() || !value.isNull();
+    if (!value.isIndirect() && value.isNull()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<QPDFObjectHandle> dict_value(QPDFObjectHandle dictionary, const std::string& key) {

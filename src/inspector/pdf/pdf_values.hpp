@@ -42,6 +42,10 @@ std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object);
 // nowhere (the object model's hasKey treats such an entry as absent).
 bool has_entry(QPDFObjectHandle dictionary, const std::string& key);
 
+// The value written under the key, a reference left as it is: nothing when
+// the object is no dictionary or has_entry() finds no entry.
+std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dictionary, const std::string& key);
+
 // Looks a key up in a dictionary (or a stream's dictionary) and follows
 // references; a missing key or a dangling reference gives nothing.
 std::optional<QPDFObjectHandle> dict_value(QPDFObjectHandle dictionary, const std::string& key);

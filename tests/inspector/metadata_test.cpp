@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 namespace veltrine::inspector {
 namespace {
 

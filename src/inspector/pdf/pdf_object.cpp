@@ -4,7 +4,7 @@
 
 #include <memory>
 #include <new>
-#include <utility>
+#include <type_traits>
 
 namespace veltrine::inspector {
 
@@ -12,6 +12,9 @@ static_assert(sizeof(QPDFObjectHandle) <= sizeof(std::byte[2 * sizeof(void*)]),
               "The object model's handle must fit in a PdfObject.");
 static_assert(alignof(QPDFObjectHandle) <= alignof(void*),
               "The object model's handle must be aligned like a pointer.");
+static_assert(std::is_nothrow_copy_constructible_v<QPDFObjectHandle> &&
+                  std::is_nothrow_copy_assignable_v<QPDFObjectHandle>,
+              "Copying the object model's handle must not throw.");
 
 PdfObject::PdfObject() {
     new (storage_) QPDFObjectHandle();
@@ -21,21 +24,14 @@ PdfObject::PdfObject(const QPDFObjectHandle& handle) {
     new (storage_) QPDFObjectHandle(handle);
 }
 
-PdfObject::PdfObject(const PdfObject& other) {
+PdfObject::PdfObject(const PdfObject& other) noexcept {
     new (storage_) QPDFObjectHandle(other.stored());
 }
 
-PdfObject::PdfObject(PdfObject&& other) noexcept {
-    new (storage_) QPDFObjectHandle(std::move(other.stored()));
-}
-
-PdfObject& PdfObject::operator=(const PdfObject& other) {
-    stored() = other.stored();
-    return *this;
-}
-
-PdfObject& PdfObject::operator=(PdfObject&& other) noexcept {
-    stored() = std::move(other.stored());
+PdfObject& PdfObject::operator=(const PdfObject& other) noexcept {
+    if (this != &other) {
+        stored() = other.stored();
+    }
     return *this;
 }
 

@@ -17,10 +17,10 @@ public:
     // Implicit both ways, so that the layer's readers take a PdfObject as
     // they take the object model's handle.
     PdfObject(const QPDFObjectHandle& handle); // NOLINT(google-explicit-constructor)
-    PdfObject(const PdfObject& other);
-    PdfObject(PdfObject&& other) noexcept;
-    PdfObject& operator=(const PdfObject& other);
-    PdfObject& operator=(PdfObject&& other) noexcept;
+    // Copying shares the object, as the handle does; the handle has no move
+    // of its own, so neither has a PdfObject.
+    PdfObject(const PdfObject& other) noexcept;
+    PdfObject& operator=(const PdfObject& other) noexcept;
     ~PdfObject();
 
     operator QPDFObjectHandle() const; // NOLINT(google-explicit-constructor)
@@ -34,7 +34,7 @@ private:
     [[nodiscard]] const QPDFObjectHandle& stored() const;
 
     // The handle itself lives here, so that a PdfObject costs no allocation.
-    alignas(void*) std::byte storage_[2 * sizeof(void*)];
+    alignas(void*) std::byte storage_[2 * sizeof(void*)]{};
 };
 
 } // namespace veltrine::inspector

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 namespace veltrine::inspector {
 
@@ -127,7 +126,7 @@ std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object) {
 }
 
 bool has_entry(QPDFObjectHandle dictionary, const std::string& key) {
-    return entry(std::move(dictionary), key).has_value();
+    return entry(dictionary, key).has_value();
 }
 
 std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dictionary, const std::string& key) {

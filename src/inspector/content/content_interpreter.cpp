@@ -5,6 +5,8 @@
 
 #include <veltrine/support/utf8.hpp>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 namespace veltrine::inspector {
 
 void ContentInterpreter::handle(OperatorCode code, const ContentOperation& operation,

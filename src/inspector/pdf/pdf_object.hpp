@@ -12,7 +12,8 @@ namespace veltrine::inspector {
 
 class PdfObject {
 public:
-    // The null object.
+    // No object at all, as the object model's own default handle: only to
+    // be assigned to.
     PdfObject();
     // Implicit both ways, so that the layer's readers take a PdfObject as
     // they take the object model's handle.

@@ -6,7 +6,6 @@
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 
 #include <gtest/gtest.h>
-
 #include <qpdf/QPDFObjectHandle.hh>
 
 namespace veltrine::inspector {

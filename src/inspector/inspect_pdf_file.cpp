@@ -1,6 +1,7 @@
 #include "annotations/printing_annotations.hpp"
 #include "content/content_scan.hpp"
 #include "file_name.hpp"
+#include "graphics/resources.hpp"
 #include "icc/record_icc_profile.hpp"
 #include "inventory.hpp"
 #include "metadata/document_metadata.hpp"
@@ -33,9 +34,8 @@ constexpr std::array<std::string_view, 6> fixed_notes = {
 constexpr std::array<std::string_view, 3> default_color_space_keys = {"/DefaultCMYK", "/DefaultRGB",
                                                                       "/DefaultGray"};
 
-void record_default_color_spaces(const PdfDocument& document,
-                                 const std::vector<QPDFObjectHandle>& resources, PageNumber page,
-                                 Inventory& inventory) {
+void record_default_color_spaces(const PdfDocument& document, const ResourceChain& resources,
+                                 PageNumber page, Inventory& inventory) {
     for (auto dictionary : resources) {
         auto spaces = dict_value(dictionary, "/ColorSpace");
         if (!spaces || !spaces->isDictionary()) {

@@ -1,5 +1,7 @@
 #include "page_content.hpp"
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 namespace veltrine::inspector {
 
 bool assemble_page_content(const PdfDocument& document, ObjectId page, std::string& content) {

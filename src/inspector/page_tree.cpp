@@ -25,10 +25,11 @@ void walk_ancestors(const PdfDocument& document, ObjectId page, Visit visit) {
         if (visit(*dictionary)) {
             return;
         }
-        if (!dictionary->hasKey("/Parent")) {
+        const auto parent_entry = entry(*dictionary, "/Parent");
+        if (!parent_entry) {
             return;
         }
-        const auto parent = object_id_of(dictionary->getKey("/Parent"));
+        const auto parent = object_id_of(*parent_entry);
         if (!parent) {
             return;
         }
@@ -38,15 +39,15 @@ void walk_ancestors(const PdfDocument& document, ObjectId page, Visit visit) {
 
 } // namespace
 
-std::optional<QPDFObjectHandle> inherited(const PdfDocument& document, ObjectId page,
-                                          const std::string& key) {
+std::optional<PdfObject> inherited(const PdfDocument& document, ObjectId page,
+                                   const std::string& key) {
     std::optional<QPDFObjectHandle> found;
     try {
         walk_ancestors(document, page, [&](QPDFObjectHandle node) {
             if (!has_entry(node, key)) {
                 return false;
             }
-            found = resolve(node.getKey(key));
+            found = dict_value(node, key);
             return true;
         });
     } catch (const std::exception&) {
@@ -57,7 +58,7 @@ std::optional<QPDFObjectHandle> inherited(const PdfDocument& document, ObjectId 
 
 std::optional<PdfBox> read_box(const PdfDocument& document, ObjectId page, const std::string& key,
                                double user_unit) {
-    auto value = inherited(document, page, key);
+    std::optional<QPDFObjectHandle> value = inherited(document, page, key);
     try {
         if (!value || !value->isArray() || value->getArrayNItems() != 4) {
             return std::nullopt;
@@ -79,8 +80,8 @@ std::optional<PdfBox> read_box(const PdfDocument& document, ObjectId page, const
     }
 }
 
-std::vector<QPDFObjectHandle> resource_chain(const PdfDocument& document, ObjectId page) {
-    std::vector<QPDFObjectHandle> chain;
+std::vector<PdfObject> resource_chain(const PdfDocument& document, ObjectId page) {
+    std::vector<PdfObject> chain;
     try {
         walk_ancestors(document, page, [&](QPDFObjectHandle node) {
             if (auto resources = dict_value(node, "/Resources");

@@ -3,10 +3,9 @@
 
 #include "pdf/object_id.hpp"
 #include "pdf/pdf_document.hpp"
+#include "pdf/pdf_object.hpp"
 
 #include <veltrine/inspector/report.hpp>
-
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include <optional>
 #include <string>
@@ -22,8 +21,8 @@ inline constexpr int ancestor_walk_limit = 32;
 // The value of `key` on the page or the nearest ancestor that has it, with
 // references followed. A cycle, a broken link or the walk limit ends the
 // search with nothing.
-std::optional<QPDFObjectHandle> inherited(const PdfDocument& document, ObjectId page,
-                                          const std::string& key);
+std::optional<PdfObject> inherited(const PdfDocument& document, ObjectId page,
+                                   const std::string& key);
 
 // A page box in points times the user unit, exactly as written: corners are
 // not reordered and the box is not clipped to another.
@@ -31,6 +30,6 @@ std::optional<PdfBox> read_box(const PdfDocument& document, ObjectId page, const
                                double user_unit);
 
 // The "Resources" dictionaries of the page and its ancestors, nearest first.
-std::vector<QPDFObjectHandle> resource_chain(const PdfDocument& document, ObjectId page);
+std::vector<PdfObject> resource_chain(const PdfDocument& document, ObjectId page);
 
 } // namespace veltrine::inspector

@@ -6,6 +6,7 @@
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDFObjectHandle.hh>
 
 namespace veltrine::inspector {
 namespace {

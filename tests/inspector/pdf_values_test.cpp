@@ -1,6 +1,8 @@
+#include "pdf/pdf_object.hpp"
 #include "pdf/pdf_values.hpp"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
 #include <charconv>
 #include <cmath>
@@ -74,6 +76,46 @@ TEST(Name, DecodesBytesAsUtf8WithReplacement) {
     EXPECT_EQ(name(QPDFObjectHandle::parse("/PANTONE#20185#20C")), "PANTONE 185 C");
     EXPECT_EQ(name(QPDFObjectHandle::parse("/Caf#E9")), "Caf\xEF\xBF\xBD");
     EXPECT_EQ(name(QPDFObjectHandle::newString("Cyan")), std::nullopt);
+}
+
+// A value written in place, a live reference, a reference to an object the
+// file does not hold, a written null, a key never written.
+TEST(Entries, WrittenValuesAgainstFollowedOnes) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle dictionary =
+        QPDFObjectHandle::parse(&pdf, "<< /Name /X /Gone 99 0 R /Null null >>");
+    dictionary.replaceKey("/Live", pdf.makeIndirectObject(QPDFObjectHandle::newInteger(7)));
+
+    EXPECT_EQ(name(entry(dictionary, "/Name").value()), "X");
+
+    const auto live = entry(dictionary, "/Live");
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->isIndirect()) << "entry() leaves references as written";
+    EXPECT_EQ(integer_value(dict_value(dictionary, "/Live").value()), 7);
+
+    const auto gone = entry(dictionary, "/Gone");
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->isIndirect());
+    EXPECT_TRUE(has_entry(dictionary, "/Gone"));
+    EXPECT_EQ(dict_value(dictionary, "/Gone"), std::nullopt);
+
+    for (const char* key : {"/Null", "/Missing"}) {
+        EXPECT_EQ(entry(dictionary, key), std::nullopt) << key;
+        EXPECT_FALSE(has_entry(dictionary, key)) << key;
+    }
+    EXPECT_EQ(entry(QPDFObjectHandle::newArray(), "/Name"), std::nullopt);
+}
+
+TEST(PdfObjectHandle, SharesTheObjectItWasMadeFrom) {
+    EXPECT_FALSE(PdfObject().handle().isInitialized());
+
+    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    const PdfObject held = dictionary;
+    PdfObject copy = held;
+    copy.handle().replaceKey("/Key", QPDFObjectHandle::newInteger(1));
+    EXPECT_TRUE(has_entry(dictionary, "/Key")) << "a change through a copy reaches the document";
+    EXPECT_TRUE(has_entry(held, "/Key"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ std::string without_subset_prefix(std::string name) {
     return name;
 }
 
-std::optional<bool> font_embedded(QPDFObjectHandle font) {
+std::optional<bool> font_embedded(PdfObject font) {
     // A Type 3 font draws its glyphs with content of its own: there is no
     // font program that could be embedded or left out.
     if (const auto subtype = dict_value(font, "/Subtype"); subtype && name(*subtype) == "Type3") {
@@ -55,22 +55,22 @@ std::optional<bool> font_embedded(QPDFObjectHandle font) {
            has_entry(*descriptor, "/FontFile3");
 }
 
-std::optional<std::string> font_subtype(QPDFObjectHandle font) {
+std::optional<std::string> font_subtype(PdfObject font) {
     const auto subtype = dict_value(font, "/Subtype");
     return subtype ? name(*subtype) : std::nullopt;
 }
 
-FontKey font_key(const std::string& resource_name, QPDFObjectHandle font) {
+FontKey font_key(const std::string& resource_name, PdfObject font) {
     std::optional<std::string> base_name;
-    if (font.hasKey("/BaseFont")) {
-        base_name = name(font.getKey("/BaseFont"));
+    if (auto base_font = entry(font, "/BaseFont")) {
+        base_name = name(*base_font);
     }
     return {without_subset_prefix(base_name.value_or(resource_name)), font_embedded(font),
             font_subtype(font)};
 }
 
-void record_font(const PdfDocument& /*document*/, const std::string& resource_name,
-                 QPDFObjectHandle font, PageNumber page, Inventory& inventory) {
+void record_font(const PdfDocument& /*document*/, const std::string& resource_name, PdfObject font,
+                 PageNumber page, Inventory& inventory) {
     inventory.fonts[font_key(resource_name, font)].insert(page);
 }
 

@@ -14,10 +14,8 @@ namespace {
 
 // "Width" and "Height" count only when written in place as integers.
 std::int64_t direct_integer(QPDFObjectHandle dictionary, const std::string& key) {
-    if (!dictionary.hasKey(key)) {
-        return 0;
-    }
-    return integer_value(dictionary.getKey(key)).value_or(0);
+    auto value = entry(dictionary, key);
+    return value ? integer_value(*value).value_or(0) : 0;
 }
 
 std::optional<std::string> color_space_label(QPDFObjectHandle space) {
@@ -66,9 +64,10 @@ bool is_space_family(std::string_view name) {
 } // namespace
 
 void record_image(const PdfDocument& document, const std::string& xobject_name,
-                  QPDFObjectHandle image, const ResourceChain& resources,
+                  PdfObject image_object, const ResourceChain& resources,
                   const std::optional<Transform>& transform, double user_unit, PageNumber page,
                   Inventory& inventory) {
+    QPDFObjectHandle image = image_object.handle();
     if (image.isStream()) {
         image = image.getDict();
     }

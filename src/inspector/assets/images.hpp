@@ -6,8 +6,7 @@
 #include "graphics/transform.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
-
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/pdf_object.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -23,10 +22,9 @@ inline constexpr std::size_t image_record_limit = 100'000;
 
 // Appends one placement of an image XObject drawn as `xobject_name` under
 // `transform` (nothing when the position is unknown).
-void record_image(const PdfDocument& document, const std::string& xobject_name,
-                  QPDFObjectHandle image, const ResourceChain& resources,
-                  const std::optional<Transform>& transform, double user_unit, PageNumber page,
-                  Inventory& inventory);
+void record_image(const PdfDocument& document, const std::string& xobject_name, PdfObject image,
+                  const ResourceChain& resources, const std::optional<Transform>& transform,
+                  double user_unit, PageNumber page, Inventory& inventory);
 
 // Appends one placement of an inline image under `transform`, named
 // "Inline image N" with N counting the page's inline images in content order.

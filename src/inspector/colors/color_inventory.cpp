@@ -142,9 +142,10 @@ void add_spot(const std::string& colorant, std::string_view kind, PageNumber pag
     spot.other_alternates.push_back(std::move(*alternate));
 }
 
-std::optional<SpotAlternate> spot_alternate(const PdfDocument& document, QPDFObjectHandle space,
+std::optional<SpotAlternate> spot_alternate(const PdfDocument& document, PdfObject space_object,
                                             std::size_t colorant, std::size_t colorants,
                                             FunctionEvaluations& evaluations) {
+    QPDFObjectHandle space = space_object.handle();
     if (!space.isArray() || space.getArrayNItems() < 4 || colorant >= colorants) {
         return std::nullopt;
     }
@@ -170,7 +171,7 @@ std::optional<SpotAlternate> spot_alternate(const PdfDocument& document, QPDFObj
     return SpotAlternate{.space = alternate_name->substr(6), .components = std::move(*components)};
 }
 
-void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
+void inspect_space(const PdfDocument& document, PdfObject space, PageNumber page,
                    Inventory& inventory) {
     auto value = resolve(space);
     if (!value) {

@@ -5,10 +5,9 @@
 #include "graphics/content_operand.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"
+#include "pdf/pdf_object.hpp"
 
 #include <veltrine/inspector/report.hpp>
-
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +46,7 @@ ColorEntry* add_color(std::span<const ContentOperand> operands, std::string_view
 // Records a colour space selected by content or declared by an image: its
 // label, its spot inks and, for ICC-based spaces, its profile. A DeviceN
 // space past the colorant limit adds a limitation instead of its inks.
-void inspect_space(const PdfDocument& document, QPDFObjectHandle space, PageNumber page,
+void inspect_space(const PdfDocument& document, PdfObject space, PageNumber page,
                    Inventory& inventory);
 
 // Alternates whose components differ by no more than this are the same.
@@ -70,7 +69,7 @@ bool same_alternate(const SpotAlternate& a, const SpotAlternate& b);
 // (one colorant) or DeviceN space at full tint, the other colorants at none:
 // the space's tint transform evaluated, when its alternate is a device space
 // and the transform gives one value per component of it.
-std::optional<SpotAlternate> spot_alternate(const PdfDocument& document, QPDFObjectHandle space,
+std::optional<SpotAlternate> spot_alternate(const PdfDocument& document, PdfObject space,
                                             std::size_t colorant, std::size_t colorants,
                                             FunctionEvaluations& evaluations);
 

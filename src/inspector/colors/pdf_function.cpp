@@ -278,7 +278,7 @@ std::optional<std::vector<double>> evaluate(const PdfDocument& document, QPDFObj
 } // namespace
 
 std::optional<std::vector<double>> evaluate_function(const PdfDocument& document,
-                                                     QPDFObjectHandle function,
+                                                     PdfObject function,
                                                      std::span<const double> inputs,
                                                      FunctionEvaluations& evaluations) {
     auto resolved = resolve(function);

@@ -4,8 +4,7 @@
 
 #include "colors/function_evaluations.hpp"
 #include "pdf/pdf_document.hpp"
-
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/pdf_object.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -24,7 +23,7 @@ inline constexpr std::size_t function_stream_limit = 16'777'216;
 // nothing when the function is malformed, cannot be evaluated within the
 // limits, or `evaluations` has no budget left for it.
 std::optional<std::vector<double>> evaluate_function(const PdfDocument& document,
-                                                     QPDFObjectHandle function,
+                                                     PdfObject function,
                                                      std::span<const double> inputs,
                                                      FunctionEvaluations& evaluations);
 

@@ -5,6 +5,8 @@
 
 #include <veltrine/support/utf8.hpp>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 namespace veltrine::inspector {
 
 void ContentInterpreter::handle(OperatorCode code, const ContentOperation& operation,
@@ -106,7 +108,7 @@ void ContentInterpreter::select_font(const ContentOperation& operation,
     if (const auto cached = fonts_.find(operand->text); cached != fonts_.end()) {
         pages = cached->second;
     } else {
-        auto font = resource(context.resources, "/Font", operand->text);
+        std::optional<QPDFObjectHandle> font = resource(context.resources, "/Font", operand->text);
         if (font && font->isDictionary()) {
             pages = &context.inventory.fonts[font_key(utf8_lossy(operand->text), *font)];
         }

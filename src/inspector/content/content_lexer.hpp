@@ -5,7 +5,7 @@
 
 #include "graphics/content_operand.hpp"
 #include "graphics/inline_image_dictionary.hpp"
-#include "pdf/pdf_values.hpp"
+#include "pdf/pdf_numbers.hpp"
 
 #include <array>
 #include <cstddef>

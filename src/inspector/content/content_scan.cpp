@@ -48,11 +48,12 @@ std::optional<Transform> form_matrix(QPDFObjectHandle form) {
     if (!has_entry(form, "/Matrix")) {
         return Transform::identity();
     }
-    auto matrix = resolve(form.getKey("/Matrix"));
+    auto matrix = dict_value(form, "/Matrix");
     if (!matrix || !matrix->isArray()) {
         return std::nullopt;
     }
-    const std::vector<QPDFObjectHandle> elements = matrix->getArrayAsVector();
+    const std::vector<QPDFObjectHandle> items = matrix->getArrayAsVector();
+    const std::vector<PdfObject> elements(items.begin(), items.end());
     return Transform::from_objects(elements);
 }
 
@@ -126,13 +127,14 @@ void draw_object(const ScanContext& context, const ContentOperation& operation, 
     if (operand == nullptr) {
         return;
     }
-    auto xobject = resource(context.resources, "/XObject", operand->text);
+    std::optional<QPDFObjectHandle> xobject =
+        resource(context.resources, "/XObject", operand->text);
     if (!xobject || !xobject->isStream()) {
         return;
     }
     QPDFObjectHandle dictionary = xobject->getDict();
-    const auto subtype =
-        dictionary.hasKey("/Subtype") ? name(dictionary.getKey("/Subtype")) : std::nullopt;
+    const auto written_subtype = entry(dictionary, "/Subtype");
+    const auto subtype = written_subtype ? name(*written_subtype) : std::nullopt;
     if (subtype == "Form") {
         enter_form(context, *xobject, passes);
     } else if (subtype == "Image" && passes.interpreter) {

@@ -122,7 +122,7 @@ PaintSelection process_selection(std::span<const ContentOperand> operands, std::
     return paint;
 }
 
-PaintSelection paint_selection(QPDFObjectHandle space) {
+PaintSelection paint_selection(PdfObject space) {
     auto value = resolve(space);
     if (!value) {
         return UnknownPaint{};
@@ -312,7 +312,8 @@ void PaintedPathScanner::apply_graphics_state(const ContentOperation& operation,
     if (operand == nullptr) {
         return;
     }
-    auto parameters = resource(context.resources, "/ExtGState", operand->text);
+    std::optional<QPDFObjectHandle> parameters =
+        resource(context.resources, "/ExtGState", operand->text);
     if (!parameters || !parameters->isDictionary()) {
         return;
     }

@@ -7,8 +7,7 @@
 #include "content/scan_context.hpp"
 #include "graphics/graphics_state.hpp"
 #include "graphics/transform.hpp"
-
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/pdf_object.hpp"
 
 #include <optional>
 #include <span>
@@ -40,7 +39,7 @@ struct PathBounds {
 PaintSelection process_selection(std::span<const ContentOperand> operands, std::string_view space);
 
 // The colour a colour space selects before any "sc"/"scn": all tints 0.
-PaintSelection paint_selection(QPDFObjectHandle space);
+PaintSelection paint_selection(PdfObject space);
 
 // "sc"/"scn": new tints for the current selection.
 void set_tints(PaintSelection& selection, std::span<const ContentOperand> operands);

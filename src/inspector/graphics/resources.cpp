@@ -4,8 +4,8 @@
 
 namespace veltrine::inspector {
 
-std::optional<QPDFObjectHandle> resource(const ResourceChain& chain, const std::string& category,
-                                         std::string_view name) {
+std::optional<PdfObject> resource(const ResourceChain& chain, const std::string& category,
+                                  std::string_view name) {
     const std::string key = "/" + std::string(name);
     for (const auto& dictionary : chain) {
         auto entries = dict_value(dictionary, category);

@@ -35,7 +35,7 @@ std::optional<Transform> Transform::from_operands(std::span<const ContentOperand
     return from_values(values);
 }
 
-std::optional<Transform> Transform::from_objects(std::span<const QPDFObjectHandle> objects) {
+std::optional<Transform> Transform::from_objects(std::span<const PdfObject> objects) {
     if (objects.size() != 6) {
         return std::nullopt;
     }

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "graphics/content_operand.hpp"
+#include "pdf/pdf_object.hpp"
 
 #include <veltrine/inspector/report.hpp>
-
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +26,7 @@ struct Transform {
 
     // Six finite numbers, in operand order.
     static std::optional<Transform> from_operands(std::span<const ContentOperand> operands);
-    static std::optional<Transform> from_objects(std::span<const QPDFObjectHandle> objects);
+    static std::optional<Transform> from_objects(std::span<const PdfObject> objects);
 
     // The transform that applies `other` first, then this one.
     [[nodiscard]] Transform concat(const Transform& other) const;

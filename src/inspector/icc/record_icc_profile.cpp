@@ -23,15 +23,13 @@ std::optional<IccProfile> cached_icc_profile(const PdfDocument& document, QPDFOb
 }
 
 std::optional<std::string> entry_text(QPDFObjectHandle dictionary, const std::string& key) {
-    if (!dictionary.hasKey(key)) {
-        return std::nullopt;
-    }
-    return text(dictionary.getKey(key));
+    auto value = entry(dictionary, key);
+    return value ? text(*value) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<IccProfile> icc_profile(const PdfDocument& document, QPDFObjectHandle object) {
+std::optional<IccProfile> icc_profile(const PdfDocument& document, PdfObject object) {
     try {
         auto stream = resolve(object);
         if (!stream || !stream->isStream()) {
@@ -47,8 +45,8 @@ std::optional<IccProfile> icc_profile(const PdfDocument& document, QPDFObjectHan
     }
 }
 
-void record_icc_profile(const PdfDocument& document, QPDFObjectHandle profile,
-                        const std::string& role, PageNumber page, Inventory& inventory) {
+void record_icc_profile(const PdfDocument& document, PdfObject profile, const std::string& role,
+                        PageNumber page, Inventory& inventory) {
     auto parsed = cached_icc_profile(document, profile, inventory);
     if (!parsed) {
         inventory.limitations.insert("Page " + std::to_string(page) + " has a " + role +
@@ -63,14 +61,14 @@ void record_icc_profile(const PdfDocument& document, QPDFObjectHandle profile,
     use->second.pages.insert(page);
 }
 
-std::optional<OutputIntent> output_intent(const PdfDocument& document, QPDFObjectHandle element) {
+std::optional<OutputIntent> output_intent(const PdfDocument& document, PdfObject element) {
     auto intent = resolve(element);
     if (!intent || !intent->isDictionary()) {
         return std::nullopt;
     }
     OutputIntent result;
-    if (intent->hasKey("/S")) {
-        result.subtype = name(intent->getKey("/S"));
+    if (auto subtype = entry(*intent, "/S")) {
+        result.subtype = name(*subtype);
     }
     result.identifier = entry_text(*intent, "/OutputConditionIdentifier");
     result.condition = entry_text(*intent, "/OutputCondition");
@@ -78,8 +76,8 @@ std::optional<OutputIntent> output_intent(const PdfDocument& document, QPDFObjec
     result.registry = entry_text(*intent, "/RegistryName");
     result.embedded_profile = has_entry(*intent, "/DestOutputProfile");
     result.external_profile = has_entry(*intent, "/DestOutputProfileRef");
-    if (result.embedded_profile) {
-        result.profile = icc_profile(document, intent->getKey("/DestOutputProfile"));
+    if (auto profile = entry(*intent, "/DestOutputProfile")) {
+        result.profile = icc_profile(document, *profile);
     }
     return result;
 }

@@ -21,13 +21,13 @@ void read_catalog_metadata(const PdfDocument& document, DocumentMetadata& metada
     if (!catalog || !catalog->isDictionary()) {
         return;
     }
-    if (catalog->hasKey("/Lang")) {
-        metadata.language = text(catalog->getKey("/Lang"));
+    if (auto language = entry(*catalog, "/Lang")) {
+        metadata.language = text(*language);
     }
     if (!has_entry(*catalog, "/Metadata")) {
         return;
     }
-    auto packet = resolve(catalog->getKey("/Metadata"));
+    auto packet = dict_value(*catalog, "/Metadata");
     if (!packet) {
         return;
     }
@@ -46,10 +46,8 @@ void read_catalog_metadata(const PdfDocument& document, DocumentMetadata& metada
 std::optional<std::string> document_info(const PdfDocument& document, const std::string& key) {
     try {
         auto info = document.trailer_entry("/Info");
-        if (!info || !info->isDictionary() || !info->hasKey(key)) {
-            return std::nullopt;
-        }
-        return text(info->getKey(key));
+        auto value = info ? entry(*info, key) : std::nullopt;
+        return value ? text(*value) : std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -4,6 +4,8 @@
 
 #include <veltrine/support/utf8.hpp>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 namespace veltrine::inspector {
 
 std::string decode_text_bytes(std::string_view bytes) {
@@ -16,7 +18,8 @@ std::string decode_text_bytes(std::string_view bytes) {
     return utf8_lossy(bytes);
 }
 
-std::optional<std::string> text(QPDFObjectHandle object) {
+std::optional<std::string> text(PdfObject value) {
+    QPDFObjectHandle object = value.handle();
     if (object.isIndirect()) {
         return std::nullopt;
     }

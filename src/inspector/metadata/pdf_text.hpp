@@ -2,7 +2,7 @@
 // language and output intents.
 #pragma once
 
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/pdf_object.hpp"
 
 #include <optional>
 #include <string>
@@ -17,6 +17,6 @@ std::string decode_text_bytes(std::string_view bytes);
 
 // A boolean as "true"/"false"; a string or name decoded and trimmed; nothing
 // for an empty result and for any other object, a reference included.
-std::optional<std::string> text(QPDFObjectHandle object);
+std::optional<std::string> text(PdfObject object);
 
 } // namespace veltrine::inspector

@@ -9,8 +9,6 @@
 
 #include <veltrine/support/file_descriptor.hpp>
 
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -22,6 +20,7 @@
 #include <vector>
 
 class QPDF;
+class QPDFObjectHandle;
 
 namespace veltrine::inspector {
 

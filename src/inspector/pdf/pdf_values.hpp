@@ -2,6 +2,8 @@
 // the object model's single precision, names as UTF-8, references followed.
 #pragma once
 
+#include "pdf/pdf_numbers.hpp"
+
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
@@ -10,15 +12,6 @@
 #include <string_view>
 
 namespace veltrine::inspector {
-
-// Rounds to single precision and widens back: 0.1 becomes 0.10000000149011612,
-// 16777217 becomes 16777216. Values beyond the single range become infinite.
-double to_single_precision(double value);
-
-// Reads the text of a PDF real as the object model holds it: C-locale digits,
-// an optional sign, at most one decimal point. Text that does not read as a
-// number gives the value of its longest numeric prefix, else 0.
-double parse_pdf_real(std::string_view text);
 
 // The readers below take the object as it stands: a reference is not an
 // integer, a real or a name. Pass values through resolve() or dict_value()
@@ -41,6 +34,10 @@ std::optional<QPDFObjectHandle> resolve(QPDFObjectHandle object);
 // True when the dictionary holds the key, even as a reference that leads
 // nowhere (the object model's hasKey treats such an entry as absent).
 bool has_entry(QPDFObjectHandle dictionary, const std::string& key);
+
+// The value written under the key, a reference left as it is: nothing when
+// the object is no dictionary or has_entry() finds no entry.
+std::optional<QPDFObjectHandle> entry(QPDFObjectHandle dictionary, const std::string& key);
 
 // Looks a key up in a dictionary (or a stream's dictionary) and follows
 // references; a missing key or a dangling reference gives nothing.

@@ -55,7 +55,9 @@ private:
 
     void visit_values(QPDFObjectHandle dictionary, std::size_t depth) {
         for (const auto& key : dictionary.getKeys()) {
-            visit_direct(dictionary.getKey(key), depth + 1);
+            if (auto value = entry(dictionary, key)) {
+                visit_direct(*value, depth + 1);
+            }
         }
     }
 
@@ -114,13 +116,15 @@ private:
             return;
         }
         auto colorants = dict_value(*resolved, "/Colorants");
-        if (!colorants || !colorants->isDictionary() || !has_entry(*colorants, old_key_) ||
-            has_entry(*colorants, new_key_)) {
+        if (!colorants || has_entry(*colorants, new_key_)) {
             return;
         }
-        QPDFObjectHandle definition = colorants->getKey(old_key_);
+        auto definition = entry(*colorants, old_key_);
+        if (!definition) {
+            return;
+        }
         colorants->removeKey(old_key_);
-        colorants->replaceKey(written_key_, definition);
+        colorants->replaceKey(written_key_, *definition);
     }
 
     std::string old_key_;
@@ -131,7 +135,7 @@ private:
 
 } // namespace
 
-std::size_t rename_in_object(QPDFObjectHandle object, const std::string& old_name,
+std::size_t rename_in_object(PdfObject object, const std::string& old_name,
                              const std::string& new_name) {
     Renamer renamer(old_name, new_name);
     try {

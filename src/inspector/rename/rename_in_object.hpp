@@ -1,7 +1,7 @@
 // Renaming a colorant inside one object of a PDF.
 #pragma once
 
-#include <qpdf/QPDFObjectHandle.hh>
+#include "pdf/pdf_object.hpp"
 
 #include <cstddef>
 #include <string>
@@ -16,7 +16,7 @@ namespace veltrine::inspector {
 // old name moves to the new name (not counted). Stream data is never changed.
 // Nesting deeper than the engine follows is left alone. Nothing is thrown; an
 // object the model cannot read holds no colorant.
-std::size_t rename_in_object(QPDFObjectHandle object, const std::string& old_name,
+std::size_t rename_in_object(PdfObject object, const std::string& old_name,
                              const std::string& new_name);
 
 } // namespace veltrine::inspector

@@ -81,8 +81,8 @@ bool holds_signature(QPDFObjectHandle object, std::size_t depth) {
         }
         QPDFObjectHandle dictionary = object.isStream() ? object.getDict() : object;
         for (const auto& key : dictionary.getKeys()) {
-            QPDFObjectHandle value = dictionary.getKey(key);
-            if (!value.isIndirect() && holds_signature(value, depth + 1)) {
+            auto value = entry(dictionary, key);
+            if (value && !value->isIndirect() && holds_signature(*value, depth + 1)) {
                 return true;
             }
         }

@@ -1,15 +1,16 @@
 #include "check_command.hpp"
 
+#include "command_options.hpp"
 #include "exit_status.hpp"
 #include "file_run.hpp"
 #include "input_paths.hpp"
-#include "jobs_option.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
 #include <veltrine/preflight/profile.hpp>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,8 +27,7 @@ enum class Format { text, json, junit };
 struct CheckOptions {
     std::string profile = "sheetfed-offset";
     Format format = Format::text;
-    unsigned jobs = default_jobs();
-    std::vector<std::string> paths;
+    FileOptions files;
 };
 
 void write_out(const std::string& text) {
@@ -36,49 +36,33 @@ void write_out(const std::string& text) {
 
 std::expected<CheckOptions, std::string> parse_options(std::span<char*> arguments) {
     CheckOptions options;
-    bool only_paths = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string_view argument = arguments[index];
-        if (!only_paths && argument == "--") {
-            only_paths = true;
-            continue;
-        }
-        if (!only_paths && (argument == "--profile" || argument == "--format")) {
-            if (index + 1 == arguments.size()) {
-                return std::unexpected("The option " + std::string(argument) + " needs a value.");
-            }
-            const std::string value = arguments[++index];
-            if (argument == "--profile") {
-                options.profile = value;
-            } else if (value == "text") {
-                options.format = Format::text;
-            } else if (value == "json") {
-                options.format = Format::json;
-            } else if (value == "junit") {
-                options.format = Format::junit;
-            } else {
-                return std::unexpected("The format \"" + value +
-                                       "\" is not one of text, json or junit.");
-            }
-            continue;
-        }
-        if (!only_paths) {
-            if (auto jobs = take_jobs_option(arguments, index)) {
-                if (!*jobs) {
-                    return std::unexpected(jobs->error());
-                }
-                options.jobs = **jobs;
-                continue;
-            }
-        }
-        if (!only_paths && argument.starts_with("--")) {
-            return std::unexpected("The option " + std::string(argument) + " is not known.");
-        }
-        options.paths.emplace_back(argument);
+    const std::array<ValueOption, 2> own_options{{
+        {"--profile",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             options.profile = value;
+             return std::nullopt;
+         }},
+        {"--format",
+         [&options](const std::string& value) -> std::optional<std::string> {
+             constexpr std::array<std::pair<std::string_view, Format>, 3> formats{
+                 {{"text", Format::text}, {"json", Format::json}, {"junit", Format::junit}}};
+             for (const auto& [name, format] : formats) {
+                 if (value == name) {
+                     options.format = format;
+                     return std::nullopt;
+                 }
+             }
+             return "The format \"" + value + "\" is not one of text, json or junit.";
+         }},
+    }};
+    auto files = read_file_options(arguments, own_options);
+    if (!files) {
+        return std::unexpected(std::move(files.error()));
     }
-    if (options.paths.empty()) {
+    if (files->paths.empty()) {
         return std::unexpected(std::string("Name at least one PDF file or folder to check."));
     }
+    options.files = std::move(*files);
     return options;
 }
 
@@ -168,9 +152,9 @@ int run_check(std::span<char*> arguments) {
         write_out(preflight::junit_begin(*profile));
     }
     // Each worker checks against its own copy of the profile.
-    const std::vector<preflight::Profile> profiles(options->jobs, *profile);
+    const std::vector<preflight::Profile> profiles(options->files.jobs, *profile);
     const auto summary = run_over_files(
-        expand_input_paths(options->paths), options->jobs,
+        expand_input_paths(options->files.paths), options->files.jobs,
         [&](unsigned worker, const std::string& path) {
             return check_one(path, profiles[worker], format, colour_on);
         },

@@ -1,6 +1,7 @@
 // Writes src/contract/generated.ts from the contract in ../contract: the
-// report's types from report.schema.json, and from commands.json the
-// arguments and result of every command, the event names and the limits.
+// report's types from report.schema.json, a check's from check.schema.json,
+// and from commands.json its shared types, the arguments and result of every
+// command, the event names and the limits.
 // Run before every type check, build and test (the npm "pre" scripts); the
 // output is not kept in the repository.
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -12,8 +13,10 @@ const uiDir = join(dirname(fileURLToPath(import.meta.url)), "..");
 const contractDir = join(uiDir, "..", "contract");
 const outputFile = join(uiDir, "src", "contract", "generated.ts");
 
-const readJson = (name) => JSON.parse(readFileSync(join(contractDir, name), "utf8"));
+const readJson = (name) =>
+  JSON.parse(readFileSync(join(contractDir, name), "utf8"));
 const reportSchema = readJson("report.schema.json");
+const checkSchema = readJson("check.schema.json");
 const commands = readJson("commands.json");
 
 const options = {
@@ -29,8 +32,14 @@ function resultSchema(result) {
   if (result === "bytes") return { tsType: "ArrayBuffer" };
   if (Array.isArray(result)) return result.map(resultSchema);
   if (result === null || typeof result !== "object") return result;
-  if (result.$ref === "report.schema.json") return { tsType: "DocumentInspection" };
-  return Object.fromEntries(Object.entries(result).map(([key, value]) => [key, resultSchema(value)]));
+  if (result.$ref === "report.schema.json")
+    return { tsType: "DocumentInspection" };
+  if (result.$ref === "check.schema.json") return { tsType: "CheckResult" };
+  if (result.$ref?.startsWith("#/types/"))
+    return { tsType: result.$ref.slice("#/types/".length) };
+  return Object.fromEntries(
+    Object.entries(result).map(([key, value]) => [key, resultSchema(value)]),
+  );
 }
 
 function argumentsSchema(properties) {
@@ -57,7 +66,13 @@ function commandMapSchema(title, list) {
       additionalProperties: false,
     };
   }
-  return { title, type: "object", properties, required: Object.keys(properties), additionalProperties: false };
+  return {
+    title,
+    type: "object",
+    properties,
+    required: Object.keys(properties),
+    additionalProperties: false,
+  };
 }
 
 const eventPayloads = {};
@@ -69,8 +84,22 @@ const parts = [
   "// Generated from contract/ by build-tools/generateContract.mjs. Do not edit.",
   "/* eslint-disable */",
   await compile(reportSchema, "DocumentInspection", options),
-  await compile(commandMapSchema("CoreCommands", commands.commands), "CoreCommands", options),
-  await compile(commandMapSchema("ShellCommands", commands.shell_commands), "ShellCommands", options),
+  await compile(checkSchema, "CheckResult", options),
+  ...(await Promise.all(
+    Object.entries(commands.types).map(([name, schema]) =>
+      compile({ ...schema, title: name }, name, options),
+    ),
+  )),
+  await compile(
+    commandMapSchema("CoreCommands", commands.commands),
+    "CoreCommands",
+    options,
+  ),
+  await compile(
+    commandMapSchema("ShellCommands", commands.shell_commands),
+    "ShellCommands",
+    options,
+  ),
   await compile(
     {
       title: "EventPayloads",

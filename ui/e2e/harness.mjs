@@ -1,7 +1,8 @@
 // Starts veltrine-bridge serving ui/dist and Debian's Chromium driving it.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { isDeepStrictEqual } from "node:util";
@@ -14,9 +15,15 @@ export const artifactsDir = process.env.VELTRINE_ARTIFACTS ?? join(repoDir, "bui
 const bridgePath = process.env.VELTRINE_BRIDGE ?? join(repoDir, "build", "tools", "veltrine-bridge");
 const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 
-export async function startBridge() {
+/**
+ * The bridge remembers the chosen print profile in
+ * $XDG_CONFIG_HOME/veltrine/settings.json: each bridge gets a new, empty
+ * config folder unless one is given (the same folder again is a restart).
+ */
+export async function startBridge({ configDir = mkdtempSync(join(tmpdir(), "veltrine-config-")) } = {}) {
   const child = spawn(bridgePath, ["--port", "0", "--page", join(uiDir, "dist")], {
     stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, XDG_CONFIG_HOME: configDir },
   });
   const base = await new Promise((resolveBase, reject) => {
     let output = "";
@@ -38,6 +45,7 @@ export async function startBridge() {
   };
   return {
     base,
+    configDir,
     post,
     queueDialog: (answer) => post("/test/dialog", answer),
     drop: (paths) => post("/test/drop", { paths }),

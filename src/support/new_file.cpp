@@ -58,10 +58,10 @@ int write_all(int descriptor, std::string_view content) {
     return 0;
 }
 
-// A finished temporary file beside `destination`, with the permissions any
-// new file of the user's gets, its bytes on the disk.
+// A finished temporary file beside `destination` with the given
+// permissions, its bytes on the disk.
 std::expected<std::string, std::string> written_temporary(const std::string& destination,
-                                                          std::string_view content) {
+                                                          std::string_view content, mode_t mode) {
     std::filesystem::path folder = std::filesystem::path(destination).parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -71,8 +71,8 @@ std::expected<std::string, std::string> written_temporary(const std::string& des
         return std::unexpected(temporary.error());
     }
     int error = write_all(temporary->descriptor, content);
-    if (error == 0 && (::fchmod(temporary->descriptor, new_file_mode()) != 0 ||
-                       ::fsync(temporary->descriptor) != 0)) {
+    if (error == 0 &&
+        (::fchmod(temporary->descriptor, mode) != 0 || ::fsync(temporary->descriptor) != 0)) {
         error = errno;
     }
     if (::close(temporary->descriptor) != 0 && error == 0) {
@@ -154,7 +154,7 @@ std::expected<void, std::string> move_without_replacing(const std::string& tempo
 
 std::expected<void, std::string> write_new_file(const std::string& destination,
                                                 std::string_view content) {
-    auto temporary = written_temporary(destination, content);
+    auto temporary = written_temporary(destination, content, new_file_mode());
     if (!temporary) {
         return std::unexpected(temporary.error());
     }
@@ -168,7 +168,11 @@ std::expected<void, std::string> write_new_file(const std::string& destination,
 
 std::expected<void, std::string> replace_file(const std::string& destination,
                                               std::string_view content) {
-    auto temporary = written_temporary(destination, content);
+    mode_t mode = new_file_mode();
+    if (struct stat existing{}; ::stat(destination.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    }
+    auto temporary = written_temporary(destination, content, mode);
     if (!temporary) {
         return std::unexpected(temporary.error());
     }
@@ -177,6 +181,16 @@ std::expected<void, std::string> replace_file(const std::string& destination,
         return std::unexpected(system_error_text(errno));
     }
     guard.release();
+    // The rename itself lasts only once the folder is on the disk too.
+    std::filesystem::path folder = std::filesystem::path(destination).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (const int folder_descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder_descriptor >= 0) {
+        ::fsync(folder_descriptor);
+        ::close(folder_descriptor);
+    }
     return {};
 }
 

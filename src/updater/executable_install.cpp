@@ -1,4 +1,4 @@
-#include <veltrine/support/replace_file.hpp>
+#include <veltrine/support/new_file.hpp>
 #include <veltrine/support/system_error_text.hpp>
 #include <veltrine/updater/executable_install.hpp>
 
@@ -6,7 +6,7 @@ namespace veltrine::updater {
 
 std::expected<void, std::string> replace_executable(const std::filesystem::path& target,
                                                     std::string_view contents) {
-    return replace_file(target, contents, 0755);
+    return replace_file(target.string(), contents);
 }
 
 std::expected<std::filesystem::path, std::string> running_executable() {

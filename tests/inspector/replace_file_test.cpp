@@ -2,7 +2,7 @@
 // permissions, and nothing left beside it.
 #include "pdf_builder.hpp"
 
-#include <veltrine/support/replace_file.hpp>
+#include <veltrine/support/new_file.hpp>
 
 #include <gtest/gtest.h>
 
@@ -35,25 +35,25 @@ TEST(ReplaceFile, WritesTheWholeFileWithTheModeOfTheOneItReplaces) {
     std::filesystem::permissions(existing, std::filesystem::perms(0640));
     const auto fresh = dir.path() / "fresh.json";
 
-    ASSERT_TRUE(replace_file(existing, "{}", 0600).has_value());
-    ASSERT_TRUE(replace_file(fresh, "[]", 0600).has_value());
+    ASSERT_TRUE(replace_file(existing.string(), "{}").has_value());
+    ASSERT_TRUE(replace_file(fresh.string(), "[]").has_value());
 
     EXPECT_EQ(contents_of(existing), "{}");
     EXPECT_EQ(mode_of(existing), 0640U);
     EXPECT_EQ(contents_of(fresh), "[]");
-    EXPECT_EQ(mode_of(fresh), 0600U);
+    EXPECT_EQ(mode_of(fresh), new_file_mode());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(ReplaceFile, AFolderThatCannotTakeItLeavesNothingBehind) {
     TempDir dir;
-    const auto missing = replace_file(dir.path() / "gone" / "settings.json", "{}", 0600);
+    const auto missing = replace_file((dir.path() / "gone" / "settings.json").string(), "{}");
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
 
     const auto target = dir.write("settings.json", "kept");
     std::filesystem::create_directory(dir.path() / "settings.json.folder");
-    const auto over_folder = replace_file(dir.path() / "settings.json.folder", "{}", 0600);
+    const auto over_folder = replace_file((dir.path() / "settings.json.folder").string(), "{}");
     ASSERT_FALSE(over_folder.has_value());
     EXPECT_EQ(contents_of(target), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);

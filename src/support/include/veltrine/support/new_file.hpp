@@ -51,8 +51,10 @@ std::expected<void, std::string> write_new_file(const std::string& destination,
                                                 std::string_view content);
 
 // Replaces the file at `destination` (or creates it) with `content` in one
-// step, so that a reader sees the old file or the new one, never a part.
-// The error is the system's text.
+// step, so that a reader sees the old file or the new one, never a part,
+// even after a crash: the file and then its folder are flushed to the disk.
+// The file keeps the permissions of the one it replaces. On failure
+// `destination` is untouched. The error is the system's text.
 std::expected<void, std::string> replace_file(const std::string& destination,
                                               std::string_view content);
 

@@ -4,10 +4,13 @@ import { baseName } from "../format";
 import { shortenMiddle } from "../middleShortening";
 import { documentSubtitle } from "../state/messages";
 import type { DocumentEntry } from "../state/pageState";
+import type { RowVerdict } from "../state/verdicts";
+import { VerdictIcon } from "./VerdictIcon";
 
 interface DocumentRowProps {
   entry: DocumentEntry;
   selected: boolean;
+  verdict: RowVerdict;
   fits: (text: string) => boolean;
   onSelect: (path: string) => void;
   onRemove: (path: string) => void;
@@ -15,9 +18,9 @@ interface DocumentRowProps {
 
 /**
  * One entry of the document list. Rendered again only when its own entry, its
- * selection or the room for names changes.
+ * selection, its verdict or the room for names changes.
  */
-export const DocumentRow = memo(function DocumentRow({ entry, selected, fits, onSelect, onRemove }: DocumentRowProps) {
+export const DocumentRow = memo(function DocumentRow({ entry, selected, verdict, fits, onSelect, onRemove }: DocumentRowProps) {
   const classes = ["document-row", selected ? "selected" : "", entry.status === "error" ? "error" : ""]
     .filter(Boolean)
     .join(" ");
@@ -56,6 +59,7 @@ export const DocumentRow = memo(function DocumentRow({ entry, selected, fits, on
           </span>
           <span className="document-subtitle">{subtitle}</span>
         </span>
+        <VerdictIcon verdict={verdict} />
       </button>
       <button
         type="button"

@@ -3,6 +3,7 @@ import { FilePlusCorner, FolderPlus } from "lucide-react";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { usePage, usePageState } from "../page";
 import { type DocumentEntry, listedDocuments } from "../state/pageState";
+import { rowVerdict } from "../state/verdicts";
 import { DocumentRow } from "./DocumentRow";
 import { ToolButton } from "./ToolButton";
 import { useNameFit } from "./useNameFit";
@@ -17,6 +18,7 @@ export function DocumentsSection() {
   const documents = usePageState((state) => state.documents);
   const selectedPath = usePageState((state) => state.selectedPath);
   const showOnlyFailed = usePageState((state) => state.showOnlyFailed);
+  const checks = usePageState((state) => state.checks);
   const failedCount = useMemo(() => documents.filter(failed).length, [documents]);
   const shown = useMemo(() => listedDocuments(documents, showOnlyFailed), [documents, showOnlyFailed]);
 
@@ -106,6 +108,7 @@ export function DocumentsSection() {
                 <DocumentRow
                   entry={entry}
                   selected={entry.path === selectedPath}
+                  verdict={rowVerdict(entry, checks.get(entry.path))}
                   fits={fits}
                   onSelect={actions.selectDocument}
                   onRemove={onRemove}

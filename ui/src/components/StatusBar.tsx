@@ -1,6 +1,7 @@
 import { usePage, usePageState } from "../page";
 import { statusBarLeftText } from "../state/messages";
 import { installStarted } from "../state/updateActions";
+import { batchVerdictsText } from "../state/verdicts";
 
 /**
  * The window's last line: what is selected or running on the left, the last
@@ -12,6 +13,7 @@ export function StatusBar() {
   const progress = usePageState((state) => state.batchProgress);
   const left = usePageState(statusBarLeftText);
   const message = usePageState((state) => state.statusMessage);
+  const verdicts = usePageState(batchVerdictsText);
   // Once its installation has started, the update is the sheet's alone.
   const update = usePageState((state) => (installStarted(state.phase) ? null : state.update));
   return (
@@ -35,6 +37,11 @@ export function StatusBar() {
       <span className="status-message" aria-live="polite">
         {message ?? ""}
       </span>
+      {verdicts !== "" && (
+        <span className="status-verdicts" aria-live="polite">
+          {verdicts}
+        </span>
+      )}
       {update && (
         <button type="button" className="status-action" onClick={() => store.set({ updateSheetOpen: true })}>
           Update {update.version} available

@@ -107,6 +107,8 @@ export function createDocumentActions(
   store: Store<PageState>,
   invoke: Invoke,
   scheduleFrame: ScheduleFrame = nextAnimationFrame,
+  /** Told of the files each answer brought reports for, to check them. */
+  onInspected: (paths: readonly string[]) => void = () => {},
 ): DocumentActions {
   let batch: Batch | null = null;
   const writer = createEntryWriter(store, scheduleFrame);
@@ -150,6 +152,7 @@ export function createDocumentActions(
     for (let chunk = takeChunk(running); chunk.length > 0; chunk = takeChunk(running)) {
       for (const path of chunk) writer.write({ path, report: null, status: "inspecting" });
       const answers = await inspectChunk(chunk);
+      const inspected: string[] = [];
       for (const path of chunk) {
         const answer = answers.get(path) ?? { path, report: null, error: unansweredMessage };
         if (answer.report === null && answer.error === null) {
@@ -167,9 +170,13 @@ export function createDocumentActions(
           entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
         }
         // An entry removed while its file was inspected stays removed.
-        if (writer.isListed(path)) writer.write(entry);
+        if (writer.isListed(path)) {
+          writer.write(entry);
+          if (entry.report !== null) inspected.push(path);
+        }
         running.done += 1;
       }
+      if (inspected.length > 0) onInspected(inspected);
       store.set({ batchProgress: progressOf(running) });
     }
   }
@@ -224,14 +231,17 @@ export function createDocumentActions(
         // inspected: the list still shows everything the user chose, and
         // what is left can be dropped again or removed at will.
         const skipped = new Set([...running.again, ...running.waiting.slice(running.next)]);
+        const message = batchStoppedMessage(running.done, running.total, running.failed);
         store.set((state) => ({
           documents: state.documents.map((entry) =>
             skipped.has(entry.path) && entry.status === "queued" ? { ...entry, status: "skipped" } : entry,
           ),
-          statusMessage: batchStoppedMessage(running.done, running.total, running.failed),
+          statusMessage: message,
+          lastBatch: { message, paths: kept },
         }));
       } else {
-        store.set({ statusMessage: batchClosingMessage(running.failed, running.total) });
+        const message = batchClosingMessage(running.failed, running.total);
+        store.set({ statusMessage: message, lastBatch: { message, paths: kept } });
       }
     } finally {
       writer.flush();

@@ -1,5 +1,6 @@
 // The page's state: everything the window shows, created empty at page load.
 import type { PDFDocumentProxy } from "pdfjs-dist";
+import type { CheckResult, ProfileChoices } from "../contract/generated";
 import type { DocumentInspection, PageInfo, PdfBox } from "../report";
 
 /** "skipped": the batch that listed the file was stopped before reaching it. */
@@ -10,6 +11,27 @@ export interface DocumentEntry {
   report: DocumentInspection | null;
   status: DocumentStatus;
   error?: string;
+}
+
+/** A document's check against the chosen profile, kept apart from its entry (the check follows it). */
+export type DocumentCheck =
+  | { status: "checking" }
+  | { status: "done"; result: CheckResult }
+  | { status: "failed"; error: string };
+
+export interface ProfileState {
+  /** The profiles as the core last listed them; null until it answered. */
+  choices: ProfileChoices | null;
+  /** Why the profiles could not be listed, or why a profile could not be opened or chosen. */
+  error: string | null;
+}
+
+export type ReportFormat = "html" | "json";
+
+/** The message that closed the last batch, and the files it inspected, for their verdicts' counts. */
+export interface FinishedBatch {
+  message: string;
+  paths: readonly string[];
 }
 
 export type HighlightTone = "purple" | "amber" | "blue";
@@ -64,6 +86,14 @@ export interface PageState {
   renaming: boolean;
   batchProgress: BatchProgress | null;
   statusMessage: string | null;
+  lastBatch: FinishedBatch | null;
+  /** By path; only an inspected document's check is shown. */
+  checks: ReadonlyMap<string, DocumentCheck>;
+  profiles: ProfileState;
+  /** The document the export sheet was opened for; the sheet is open while set. */
+  exportDocument: string | null;
+  exportFormat: ReportFormat;
+  exporting: boolean;
   /** Why the selected document's preview cannot be shown, for the viewer; null while nothing failed. */
   previewFailure: PreviewFailure | null;
   updaterConfigured: boolean;
@@ -94,6 +124,12 @@ export function initialPageState(): PageState {
     renaming: false,
     batchProgress: null,
     statusMessage: null,
+    lastBatch: null,
+    checks: new Map(),
+    profiles: { choices: null, error: null },
+    exportDocument: null,
+    exportFormat: "html",
+    exporting: false,
     previewFailure: null,
     updaterConfigured: false,
     updateSheetOpen: false,

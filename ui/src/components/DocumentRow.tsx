@@ -1,4 +1,4 @@
-import { FileText, X } from "lucide-react";
+import { X } from "lucide-react";
 import { type KeyboardEvent, memo } from "react";
 import { baseName } from "../format";
 import { shortenMiddle } from "../middleShortening";
@@ -45,7 +45,7 @@ export const DocumentRow = memo(function DocumentRow({ entry, selected, verdict,
         onClick={() => onSelect(entry.path)}
         onKeyDown={onKeyDown}
       >
-        <FileText size={17} className="document-icon" aria-hidden="true" />
+        <VerdictIcon verdict={verdict} size={17} className="document-icon" />
         <span className="document-text">
           <span className="document-title">
             {shown === name ? (
@@ -59,7 +59,6 @@ export const DocumentRow = memo(function DocumentRow({ entry, selected, verdict,
           </span>
           <span className="document-subtitle">{subtitle}</span>
         </span>
-        <VerdictIcon verdict={verdict} />
       </button>
       <button
         type="button"

@@ -10,11 +10,11 @@ const icons: Record<RowVerdict, LucideIcon> = {
 };
 
 /** A check's verdict as an icon, its label read out by screen readers and shown as the tooltip. */
-export function VerdictIcon({ verdict, size = 15 }: { verdict: RowVerdict; size?: number }) {
+export function VerdictIcon({ verdict, size, className }: { verdict: RowVerdict; size: number; className?: string }) {
   const Icon = icons[verdict];
   const label = verdictLabels[verdict];
   return (
-    <span className={`verdict verdict-${verdict}`} data-verdict={verdict} title={label}>
+    <span className={`${className ?? ""} verdict verdict-${verdict}`.trim()} data-verdict={verdict} title={label}>
       <Icon size={size} aria-hidden="true" />
       <span className="visually-hidden">{label}</span>
     </span>

@@ -3,9 +3,8 @@
 import { type RefObject, useEffect, useMemo, useState } from "react";
 
 // What a row takes besides its name: the list's and the row's side padding,
-// the icon and the gap after it, the verdict and the gap before it (see
-// .document-list, .document-row and .verdict).
-const rowChrome = 8 + 8 + 8 + 8 + 17 + 9 + 9 + 15;
+// the icon and the gap after it (see .document-list and .document-row).
+const rowChrome = 8 + 8 + 8 + 8 + 17 + 9;
 // An average letter of the title's font, used where no canvas can measure.
 const fallbackLetterWidth = 6.6;
 

@@ -14,9 +14,11 @@ export const artifactsDir = process.env.VELTRINE_ARTIFACTS ?? join(repoDir, "bui
 const bridgePath = process.env.VELTRINE_BRIDGE ?? join(repoDir, "build", "tools", "veltrine-bridge");
 const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 
-export async function startBridge() {
+/** `env` adds to the bridge's environment (XDG_CONFIG_HOME, for the settings the core keeps). */
+export async function startBridge({ env = {} } = {}) {
   const child = spawn(bridgePath, ["--port", "0", "--page", join(uiDir, "dist")], {
     stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, ...env },
   });
   const base = await new Promise((resolveBase, reject) => {
     let output = "";
@@ -98,11 +100,16 @@ async function settlesTo(read, holds, timeout, check) {
 /**
  * The bridge, Chromium and the app's page loaded from the bridge, its event
  * stream open; `beforeLoad` prepares the bridge first (a scripted update
- * feed, for the check at start-up). `problems` collects page errors, pop-ups
- * and requests to any other origin; `close` ends it all.
+ * feed, for the check at start-up) and `bridgeEnv` adds to its environment.
+ * `problems` collects page errors, pop-ups and requests to any other origin;
+ * `close` ends it all.
  */
-export async function openAppPage({ viewport = { width: 1280, height: 820 }, beforeLoad = async () => {} } = {}) {
-  const bridge = await startBridge();
+export async function openAppPage({
+  viewport = { width: 1280, height: 820 },
+  beforeLoad = async () => {},
+  bridgeEnv = {},
+} = {}) {
+  const bridge = await startBridge({ env: bridgeEnv });
   await beforeLoad(bridge);
   const browser = await startBrowser();
   const page = await browser.newPage({ viewport });

@@ -2,6 +2,7 @@
 #include <veltrine/app/core_menu.hpp>
 #include <veltrine/app/update_feed.hpp>
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/commands/settings_location.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
 #include <cstdio>
@@ -70,8 +71,8 @@ shell::CommandHandler command_handler() {
             if (access == nullptr || dialogs == nullptr) {
                 return false;
             }
-            *table =
-                std::make_unique<commands::CommandTable>(*access, *dialogs, shell.blocking_pool());
+            *table = std::make_unique<commands::CommandTable>(
+                *access, *dialogs, shell.blocking_pool(), commands::settings_file_location());
         }
         return (*table)->dispatch(name, arguments, std::move(respond));
     };

@@ -1,12 +1,15 @@
 #include "command_arguments.hpp"
+#include "command_context.hpp"
+#include "command_handlers.hpp"
+#include "kept_inspection.hpp"
+#include "kept_reports.hpp"
 #include "pdf_bytes.hpp"
+#include "profile_choices.hpp"
 
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/contract/contract.hpp>
-#include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
 #include <veltrine/inspector/report_json.hpp>
-#include <veltrine/support/utf8.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -21,13 +24,6 @@ using file_access::FileAccess;
 
 FileFilter pdf_filter() {
     return {"PDF documents", {"pdf"}};
-}
-
-constexpr std::string_view not_a_local_file =
-    "The chosen item is not a file on this computer. Choose a local file.";
-
-std::string json_text(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Reply path_list(const std::vector<std::string>& paths) {
@@ -60,15 +56,6 @@ private:
     Responder respond_;
 };
 
-// The parent folder and the proposed name "<stem>-edited.pdf" of a PDF path.
-std::pair<std::string, std::string> save_dialog_start(const std::string& source) {
-    const std::size_t slash = source.rfind('/');
-    const std::string folder = slash == 0 ? "/" : source.substr(0, slash);
-    const std::string name = source.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return {folder, utf8_lossy(name.substr(0, dot)) + "-edited.pdf"};
-}
-
 Reply choose_pdfs(FileAccess& access, Dialogs& dialogs) {
     const auto chosen = dialogs.open_files(pdf_filter());
     if (!chosen) {
@@ -97,54 +84,37 @@ Reply choose_folder_pdfs(FileAccess& access, Dialogs& dialogs) {
     return granted ? path_list(*granted) : Reply::error(granted.error());
 }
 
-Reply choose_spot_destination(FileAccess& access, Dialogs& dialogs,
-                              const CommandArguments& arguments) {
+Reply choose_spot_destination(CommandContext& context, const CommandArguments& arguments) {
     const auto path = arguments.text("path");
     if (!path) {
         return Reply::error(path.error());
     }
-    const auto source = access.require_file(*path);
+    const auto source = context.access.require_file(*path);
     if (!source) {
         return Reply::error(source.error());
     }
-    const auto [folder, proposed_name] = save_dialog_start(*source);
-    const auto chosen = dialogs.save_file(pdf_filter(), folder, proposed_name);
-    if (!chosen) {
-        return Reply::json("null");
-    }
-    if (!chosen->path) {
-        return Reply::error(std::string(not_a_local_file));
-    }
-    auto granted = access.register_destination(*chosen->path);
-    return granted ? Reply::json(json_text(*granted)) : Reply::error(granted.error());
+    const auto [folder, proposed_name] = save_dialog_start(*source, "-edited.pdf");
+    return choose_destination(context, pdf_filter(), folder, proposed_name);
 }
 
-// The path is the granted file's bytes, whatever text the page knows it by.
-Reply inspect_pdf(const std::string& canonical_path) {
-    const auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
-    return report ? Reply::json(inspector::report_to_json(*report)) : Reply::error(report.error());
-}
-
-Reply rename_spot(FileAccess& access, const std::string& source, const std::string& old_name,
+// The copy is kept like any inspected PDF, so that it is checked without
+// being read again.
+Reply rename_spot(CommandContext& context, const std::string& source, const std::string& old_name,
                   const std::string& new_name, const std::string& output_path) {
     auto copy = inspector::rename_spot_in_file(source, output_path, old_name, new_name);
     if (!copy) {
         return Reply::error(copy.error());
     }
-    auto granted = access.register_files({copy->path});
+    auto granted = context.access.register_files({copy->path});
     if (!granted) {
         return Reply::error(granted.error());
     }
-    return Reply::json(inspector::report_to_json(copy->report));
+    std::string json = inspector::report_to_json(copy->report);
+    if (const auto canonical = context.access.require_file(granted->front())) {
+        keep_report(context.reports, *canonical, std::move(copy->report), json.size());
+    }
+    return Reply::json(std::move(json));
 }
-
-struct CommandContext {
-    FileAccess& access;
-    Dialogs& dialogs;
-};
-
-// Each command: its arguments decoded, then its work. All run on a worker.
-using CommandHandler = Reply (*)(CommandContext&, const CommandArguments&);
 
 struct CommandEntry {
     std::string_view name;
@@ -160,7 +130,7 @@ Reply choose_folder_pdfs_command(CommandContext& context, const CommandArguments
 }
 
 Reply choose_spot_destination_command(CommandContext& context, const CommandArguments& arguments) {
-    return choose_spot_destination(context.access, context.dialogs, arguments);
+    return choose_spot_destination(context, arguments);
 }
 
 Reply inspect_pdf_command(CommandContext& context, const CommandArguments& arguments) {
@@ -169,7 +139,7 @@ Reply inspect_pdf_command(CommandContext& context, const CommandArguments& argum
         return Reply::error(path.error());
     }
     const auto granted = context.access.require_file(*path);
-    return granted ? inspect_pdf(*granted) : Reply::error(granted.error());
+    return granted ? inspect_and_keep(context.reports, *granted) : Reply::error(granted.error());
 }
 
 // Many granted PDFs in one call, answered in the order asked: each with its
@@ -192,7 +162,8 @@ Reply inspect_pdfs_command(CommandContext& context, const CommandArguments& argu
             continue;
         }
         const auto granted = context.access.require_file(path);
-        auto reply = granted ? inspect_pdf(*granted) : Reply::error(granted.error());
+        auto reply =
+            granted ? inspect_and_keep(context.reports, *granted) : Reply::error(granted.error());
         if (reply.kind == Reply::Kind::json) {
             body += R"(,"report":)" + reply.body + R"(,"error":null})";
         } else {
@@ -237,12 +208,12 @@ Reply rename_spot_command(CommandContext& context, const CommandArguments& argum
     if (!output) {
         return Reply::error(output.error());
     }
-    return rename_spot(context.access, *granted, *source, *target, *output);
+    return rename_spot(context, *granted, *source, *target, *output);
 }
 
 // The names are the contract's (contract/commands.json); a test holds them
 // to it.
-constexpr std::array<CommandEntry, 8> command_entries{{
+constexpr std::array<CommandEntry, 14> command_entries{{
     {"choose_pdfs", choose_pdfs_command},
     {"choose_folder_pdfs", choose_folder_pdfs_command},
     {"choose_spot_destination", choose_spot_destination_command},
@@ -251,6 +222,12 @@ constexpr std::array<CommandEntry, 8> command_entries{{
     {"pdf_file_size", pdf_file_size_command},
     {"read_pdf_range", read_pdf_range_command},
     {"rename_spot", rename_spot_command},
+    {"preflight_profiles", preflight_profiles_command},
+    {"choose_profile", choose_profile_command},
+    {"select_profile", select_profile_command},
+    {"check_pdfs", check_pdfs_command},
+    {"choose_report_destination", choose_report_destination_command},
+    {"export_report", export_report_command},
 }};
 
 const CommandEntry* find_command(std::string_view name) {
@@ -263,6 +240,20 @@ const CommandEntry* find_command(std::string_view name) {
 }
 
 } // namespace
+
+struct CommandTable::State {
+    explicit State(std::filesystem::path settings_file) : profiles(std::move(settings_file)) {}
+
+    KeptReports reports;
+    ProfileChoices profiles;
+};
+
+CommandTable::CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool,
+                           std::filesystem::path settings_file)
+    : access_(access), dialogs_(dialogs), pool_(pool),
+      state_(std::make_unique<State>(std::move(settings_file))) {}
+
+CommandTable::~CommandTable() = default;
 
 bool CommandTable::is_command(std::string_view name) {
     return find_command(name) != nullptr;
@@ -290,7 +281,7 @@ bool CommandTable::dispatch(std::string_view name, std::string_view arguments, R
             (*answer)(Reply::error(parsed.error()));
             return;
         }
-        CommandContext context{access_, dialogs_};
+        CommandContext context{access_, dialogs_, state_->reports, state_->profiles};
         (*answer)(entry->handler(context, *parsed));
     });
     if (!queued) {

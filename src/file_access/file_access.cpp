@@ -154,9 +154,9 @@ Result<std::string> FileAccess::require_file(const std::string& path) {
     });
 }
 
-Result<std::string> FileAccess::register_destination(const std::string& path) {
+Result<std::string> FileAccess::register_destination(const std::string& path, OutputKind kind) {
     return detail::answer_without_throwing([&]() -> Result<std::string> {
-        const auto output = destination_path(path);
+        const auto output = destination_path(path, kind);
         if (!output) {
             return std::unexpected(output.error());
         }
@@ -169,13 +169,13 @@ Result<std::string> FileAccess::register_destination(const std::string& path) {
     });
 }
 
-Result<std::string> FileAccess::take_destination(const std::string& path) {
+Result<std::string> FileAccess::take_destination(const std::string& path, OutputKind kind) {
     return detail::answer_without_throwing([&]() -> Result<std::string> {
         const auto bytes = granted_bytes(destinations_, path);
         if (!bytes) {
             return std::unexpected(bytes.error());
         }
-        auto output = destination_path(*bytes);
+        auto output = destination_path(*bytes, kind);
         if (!output) {
             return std::unexpected(std::move(output.error()));
         }

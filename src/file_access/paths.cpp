@@ -55,7 +55,6 @@ std::string join_path(std::string_view folder, std::string_view name) {
 namespace {
 
 constexpr std::string_view choose_pdf_text = "Choose a PDF file.";
-constexpr std::string_view save_as_pdf_text = "Save the result as a PDF file.";
 constexpr std::string_view file_exists_text =
     "Choose a new file name. Existing files are not overwritten.";
 constexpr std::string_view choose_destination_folder_text = "Choose a destination folder.";
@@ -86,14 +85,14 @@ std::optional<Component> last_component(std::string_view path) {
     }
 }
 
-// The last component when it is an ordinary file name with a PDF extension.
-std::optional<Component> pdf_name(std::string_view path) {
+// The last component when it is an ordinary file name with the extension.
+std::optional<Component> named_with(std::string_view path, std::string_view extension) {
     const auto component = last_component(path);
     if (!component) {
         return std::nullopt;
     }
     const std::string_view name = path.substr(component->begin, component->end - component->begin);
-    if (name == ".." || !detail::is_pdf_file_name(name)) {
+    if (name == ".." || !has_file_extension(name, extension)) {
         return std::nullopt;
     }
     return component;
@@ -113,10 +112,10 @@ Result<std::string> find_pdf_path(const std::string& path) {
     return *std::move(canonical);
 }
 
-Result<std::string> find_destination_path(const std::string& path) {
-    const auto name = pdf_name(path);
+Result<std::string> find_destination_path(const std::string& path, OutputKind kind) {
+    const auto name = named_with(path, kind.extension);
     if (!name) {
-        return std::unexpected(std::string(save_as_pdf_text));
+        return std::unexpected(std::string(kind.wrong_name_text));
     }
     // The file written is the one the last component names, so trailing
     // slashes and "." components are left out of the existence check too:
@@ -147,15 +146,15 @@ Result<std::string> find_destination_path(const std::string& path) {
 } // namespace
 
 bool has_pdf_name(const std::string& path) {
-    return pdf_name(path).has_value();
+    return named_with(path, "pdf").has_value();
 }
 
 Result<std::string> pdf_path(const std::string& path) {
     return detail::answer_without_throwing([&] { return find_pdf_path(path); });
 }
 
-Result<std::string> destination_path(const std::string& path) {
-    return detail::answer_without_throwing([&] { return find_destination_path(path); });
+Result<std::string> destination_path(const std::string& path, OutputKind kind) {
+    return detail::answer_without_throwing([&] { return find_destination_path(path, kind); });
 }
 
 } // namespace veltrine::file_access

@@ -30,22 +30,25 @@ std::expected<std::string, int> canonical_path(const std::string& path) {
     return std::string(resolved.get());
 }
 
-bool is_pdf_file_name(std::string_view name) {
+bool has_file_extension(std::string_view name, std::string_view extension) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) {
         return false;
     }
-    const std::string_view extension = name.substr(dot + 1);
-    constexpr std::string_view pdf = "pdf";
-    if (extension.size() != pdf.size()) {
+    const std::string_view found = name.substr(dot + 1);
+    if (found.size() != extension.size()) {
         return false;
     }
-    for (std::size_t at = 0; at < pdf.size(); ++at) {
-        if (lower_ascii(extension[at]) != pdf[at]) {
+    for (std::size_t at = 0; at < extension.size(); ++at) {
+        if (lower_ascii(found[at]) != extension[at]) {
             return false;
         }
     }
     return true;
+}
+
+bool is_pdf_file_name(std::string_view name) {
+    return has_file_extension(name, "pdf");
 }
 
 } // namespace veltrine

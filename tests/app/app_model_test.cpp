@@ -145,7 +145,8 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
               (std::vector<std::string>{"Veltrine", "File", "Edit", "View", "Window", "Help"}));
     ASSERT_TRUE(app::add_core_menu_items(bar).has_value());
     EXPECT_EQ(labels(*bar.find_submenu("File")),
-              (std::vector<std::string>{"Open\u2026", "Inspect Folder\u2026", "Close Window"}));
+              (std::vector<std::string>{"Open\u2026", "Inspect Folder\u2026", "Export Report\u2026",
+                                        "Close Window"}));
     EXPECT_EQ(labels(*bar.find_submenu("Help")).front(), "Check for Updates\u2026");
     EXPECT_EQ(
         labels(*bar.find_submenu("View")),
@@ -166,6 +167,9 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
     EXPECT_EQ(open.accelerator, "CmdOrCtrl+O");
     const auto& folder = std::get<shell::PlainItem>(bar.find_submenu("File")->entries[1]);
     EXPECT_EQ(folder.accelerator, "CmdOrCtrl+Shift+O");
+    const auto& export_report = std::get<shell::PlainItem>(bar.find_submenu("File")->entries[2]);
+    EXPECT_EQ(export_report.id, "export_report");
+    EXPECT_EQ(export_report.accelerator, "CmdOrCtrl+E");
     EXPECT_TRUE(
         std::get<shell::PlainItem>(bar.find_submenu("Help")->entries[0]).accelerator.empty());
 }
@@ -185,6 +189,7 @@ TEST(CoreMenu, MissingMenusGetNothingAndBadPositionsFail) {
 TEST(CoreMenu, EventsByItemId) {
     EXPECT_EQ(app::menu_event_for("open_pdf"), "veltrine://open");
     EXPECT_EQ(app::menu_event_for("open_folder"), "veltrine://open-folder");
+    EXPECT_EQ(app::menu_event_for("export_report"), "veltrine://export-report");
     EXPECT_EQ(app::menu_event_for("check_updates"), "veltrine://check-updates");
     EXPECT_EQ(app::menu_event_for("next_page"), "veltrine://next-page");
     EXPECT_EQ(app::menu_event_for("previous_page"), "veltrine://previous-page");

@@ -102,7 +102,7 @@ protected:
     file_access::FileAccess access_;
     ScriptedDialogs dialogs_;
     BlockingPool pool_;
-    CommandTable table_{access_, dialogs_, pool_};
+    CommandTable table_{access_, dialogs_, pool_, dir_.path() / "config" / "settings.json"};
 };
 
 TEST_F(CommandTableTest, NamesAreComparedExactly) {

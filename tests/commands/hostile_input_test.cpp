@@ -33,7 +33,7 @@ protected:
     file_access::FileAccess access_;
     NoDialogs dialogs_;
     BlockingPool pool_;
-    CommandTable table_{access_, dialogs_, pool_};
+    CommandTable table_{access_, dialogs_, pool_, dir_.path() / "config" / "settings.json"};
 };
 
 TEST_F(HostileInput, MalformedArgumentsGetOneErrorText) {

@@ -1,10 +1,10 @@
 // Renaming a spot ink into a new PDF: the checks before anything is written,
 // the colour spaces the rename reaches, and how the copy is published.
 #include "pdf_builder.hpp"
-#include "rename/move_without_replacing.hpp"
 #include "rename/rename_in_object.hpp"
 
 #include <veltrine/inspector/rename_spot.hpp>
+#include <veltrine/support/new_file.hpp>
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>

@@ -16,6 +16,7 @@
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/commands/http_reply.hpp>
 #include <veltrine/commands/page_policy.hpp>
+#include <veltrine/commands/settings_location.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,9 @@ std::optional<std::string> menu_event(std::string_view id) {
     if (id == "check_updates") {
         return "veltrine://check-updates";
     }
+    if (id == "export_report") {
+        return "veltrine://export-report";
+    }
     return std::nullopt;
 }
 
@@ -137,7 +141,10 @@ int main(int argc, char** argv) {
     // The pool lives as long as the process: jobs may still be running when
     // the server stops, and they refer to the table and the registry.
     auto& pool = *new veltrine::commands::BlockingPool;
-    veltrine::commands::CommandTable table(access, dialogs, pool);
+    // The settings file follows XDG_CONFIG_HOME, so each test can give the
+    // bridge a folder of its own.
+    veltrine::commands::CommandTable table(access, dialogs, pool,
+                                           veltrine::commands::settings_file_location());
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };

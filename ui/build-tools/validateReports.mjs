@@ -1,7 +1,9 @@
 // Holds the core to the contract: inspects every PDF below the given folders
 // with veltrine-cli and validates each report against
-// contract/report.schema.json. Exits 1 on the first kind of mismatch (all of
-// them listed), 77 when the page's packages are not installed.
+// contract/report.schema.json, then checks them with `veltrine-cli check
+// --format json` and validates each line against contract/check.schema.json.
+// Exits 1 on the first kind of mismatch (all of them listed), 77 when the
+// page's packages are not installed.
 //
 //   node validateReports.mjs VELTRINE_CLI FOLDER... [--optional FOLDER...]
 //
@@ -31,8 +33,10 @@ if (!cli || required.length === 0) {
 }
 const folders = [...required, ...optional.filter((folder) => existsSync(folder))];
 
-const schema = JSON.parse(readFileSync(join(uiDir, "..", "contract", "report.schema.json"), "utf8"));
-const validate = new Ajv({ allErrors: true, strict: true }).compile(schema);
+function schemaValidator(name) {
+  const schema = JSON.parse(readFileSync(join(uiDir, "..", "contract", name), "utf8"));
+  return new Ajv({ allErrors: true, strict: true }).compile(schema);
+}
 
 function pdfsBelow(folder) {
   const found = [];
@@ -46,34 +50,53 @@ function pdfsBelow(folder) {
 
 const files = folders.flatMap(pdfsBelow).sort();
 const chunkSize = 100;
-let reports = 0;
-const failures = [];
-for (let start = 0; start < files.length; start += chunkSize) {
-  const chunk = files.slice(start, start + chunkSize);
-  // A file the core cannot read is named on stderr and left out of stdout;
-  // only the reports it writes are the contract's business.
-  const run = spawnSync(cli, ["inspect", ...chunk], { encoding: "utf8", maxBuffer: 1 << 30 });
-  if (run.error) {
-    console.error(`${cli} could not be run: ${run.error.message}`);
-    process.exit(1);
-  }
-  for (const line of run.stdout.split("\n")) {
-    if (line === "") continue;
-    reports += 1;
-    const report = JSON.parse(line);
-    if (!validate(report)) {
-      const where = validate.errors.map((error) => `${error.instancePath || "/"} ${error.message}`);
-      failures.push(`${report.file_name}: ${where.slice(0, 5).join("; ")}`);
+
+// Runs the CLI over every file in chunks and validates each line it writes
+// on stdout. A file the core cannot read is named on stderr and left out of
+// stdout; only the lines it writes are the contract's business. The exit
+// status is not looked at: a check exits 1 when it finds errors.
+function validateLines(args, schemaName, label) {
+  const validate = schemaValidator(schemaName);
+  let lines = 0;
+  const failures = [];
+  for (let start = 0; start < files.length; start += chunkSize) {
+    const chunk = files.slice(start, start + chunkSize);
+    const run = spawnSync(cli, [...args, ...chunk], { encoding: "utf8", maxBuffer: 1 << 30 });
+    if (run.error) {
+      console.error(`${cli} could not be run: ${run.error.message}`);
+      process.exit(1);
+    }
+    for (const line of run.stdout.split("\n")) {
+      if (line === "") continue;
+      lines += 1;
+      const value = JSON.parse(line);
+      if (!validate(value)) {
+        const where = validate.errors.map(
+          (error) => `${error.instancePath || "/"} ${error.message}`,
+        );
+        failures.push(`${label(value)}: ${where.slice(0, 5).join("; ")}`);
+      }
     }
   }
+  const command = args.join(" ");
+  console.log(
+    `${lines} lines of ${command} from ${files.length} PDFs checked against ${schemaName}.`,
+  );
+  if (lines === 0) {
+    console.error(`${command} wrote nothing, so nothing was checked.`);
+    return false;
+  }
+  if (failures.length > 0) {
+    console.error(`${failures.length} lines do not match ${schemaName}:\n${failures.join("\n")}`);
+    return false;
+  }
+  return true;
 }
 
-console.log(`${reports} reports from ${files.length} PDFs checked against the report schema.`);
-if (reports === 0) {
-  console.error("No report was written, so nothing was checked.");
-  process.exit(1);
-}
-if (failures.length > 0) {
-  console.error(`${failures.length} reports do not match the schema:\n${failures.join("\n")}`);
-  process.exit(1);
-}
+const reportsMatch = validateLines(["inspect"], "report.schema.json", (report) => report.file_name);
+const checksMatch = validateLines(
+  ["check", "--format", "json"],
+  "check.schema.json",
+  (check) => check.file,
+);
+if (!reportsMatch || !checksMatch) process.exit(1);

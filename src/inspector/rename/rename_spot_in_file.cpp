@@ -1,12 +1,12 @@
 #include "pdf/pdf_document.hpp"
 #include "pdf/pdf_values.hpp"
-#include "rename/move_without_replacing.hpp"
 #include "rename/rename_in_object.hpp"
 #include "text/sentence.hpp"
 #include "text/white_space.hpp"
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
+#include <veltrine/support/new_file.hpp>
 #include <veltrine/support/path_names.hpp>
 #include <veltrine/support/system_error_text.hpp>
 #include <veltrine/support/utf8.hpp>
@@ -23,7 +23,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +32,6 @@ namespace {
 
 constexpr std::size_t longest_ink_name = 128;
 constexpr std::size_t nesting_limit = 256;
-constexpr int temporary_name_attempts = 16;
 
 // True for text that is valid UTF-8 free of C0 and C1 control characters
 // (and DEL).
@@ -109,95 +107,6 @@ bool is_signed(PdfDocument& document) {
     });
     return found;
 }
-
-// Six letters or digits drawn from the system's random source.
-std::expected<std::string, int> random_suffix() {
-    constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // 248 is the largest multiple of 62 below 256: larger bytes are drawn
-    // again so that every character is equally likely.
-    constexpr unsigned char unbiased_limit = 248;
-    std::string suffix;
-    while (suffix.size() < 6) {
-        std::array<unsigned char, 16> bytes{};
-        const ssize_t got = ::getrandom(bytes.data(), bytes.size(), 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::unexpected(errno);
-        }
-        for (std::size_t index = 0; index < static_cast<std::size_t>(got) && suffix.size() < 6;
-             ++index) {
-            if (bytes[index] < unbiased_limit) {
-                suffix.push_back(alphabet[bytes[index] % alphabet.size()]);
-            }
-        }
-    }
-    return suffix;
-}
-
-// The mode a newly created file gets: read and write for everyone, less the
-// process's file creation mask. The mask is read from /proc, because asking
-// the system for it also changes it, for every thread at once.
-mode_t new_file_mode() {
-    constexpr mode_t everyone_reads_and_writes = 0666;
-    constexpr mode_t usual_mask = 022;
-    mode_t mask = usual_mask;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re"); status != nullptr) {
-        std::array<char, 256> line{};
-        while (std::fgets(line.data(), static_cast<int>(line.size()), status) != nullptr) {
-            unsigned int value = 0;
-            if (std::sscanf(line.data(), "Umask: %o", &value) == 1) {
-                mask = static_cast<mode_t>(value) & 0777;
-                break;
-            }
-        }
-        std::fclose(status);
-    }
-    return everyone_reads_and_writes & ~mask;
-}
-
-struct OpenedTemporary {
-    int descriptor;
-    std::string path;
-};
-
-std::expected<OpenedTemporary, std::string> create_temporary(const std::filesystem::path& folder) {
-    int error = EEXIST;
-    for (int attempt = 0; attempt < temporary_name_attempts && error == EEXIST; ++attempt) {
-        const auto suffix = random_suffix();
-        if (!suffix) {
-            return std::unexpected(system_error_text(suffix.error()));
-        }
-        std::string path = (folder / (".tmp" + *suffix)).string();
-        const int descriptor =
-            ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor >= 0) {
-            return OpenedTemporary{descriptor, std::move(path)};
-        }
-        error = errno;
-    }
-    return std::unexpected(system_error_text(error));
-}
-
-// Removes the temporary file unless it was published.
-class TemporaryFileGuard {
-public:
-    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-    ~TemporaryFileGuard() {
-        if (!released_) {
-            ::unlink(path_.c_str());
-        }
-    }
-    void release() noexcept { released_ = true; }
-
-private:
-    std::string path_;
-    bool released_ = false;
-};
 
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }

@@ -7,6 +7,8 @@
 #include <veltrine/commands/reply.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,14 @@ namespace veltrine::commands {
 
 class CommandTable {
 public:
-    CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool)
-        : access_(access), dialogs_(dialogs), pool_(pool) {}
+    // The table keeps the reports of the PDFs it inspected and remembers the
+    // chosen print profile in the settings file (settings_file_location()
+    // outside tests; an empty path remembers nothing).
+    CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool,
+                 std::filesystem::path settings_file);
+    CommandTable(const CommandTable&) = delete;
+    CommandTable& operator=(const CommandTable&) = delete;
+    ~CommandTable();
 
     // True for the table's command names, compared byte for byte.
     static bool is_command(std::string_view name);
@@ -34,6 +42,8 @@ private:
     file_access::FileAccess& access_;
     Dialogs& dialogs_;
     BlockingPool& pool_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The payload of the drop event: {"Ok":[paths...]} or {"Err":"text"}.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,9 +26,18 @@ bool has_pdf_name(const std::string& path);
 // The canonical path of an existing regular file with a PDF name.
 Result<std::string> pdf_path(const std::string& path);
 
-// An output path for a new PDF: nothing exists there yet and its folder does;
-// answers the canonical folder joined with the file name.
-Result<std::string> destination_path(const std::string& path);
+// What an output file may be named: its extension (lower case, matched in
+// any letter case) and the sentence that refuses any other name.
+struct OutputKind {
+    std::string_view extension;
+    std::string_view wrong_name_text;
+};
+
+inline constexpr OutputKind pdf_output{"pdf", "Save the result as a PDF file."};
+
+// An output path for a new file of the kind: nothing exists there yet and
+// its folder does; answers the canonical folder joined with the file name.
+Result<std::string> destination_path(const std::string& path, OutputKind kind = pdf_output);
 
 // How many PDFs a folder chosen in the app may hold.
 inline constexpr std::size_t max_folder_pdfs = 10'000;
@@ -61,13 +71,13 @@ public:
     Result<std::string> require_file(const std::string& path);
 
     // Grants an output path for one later use.
-    Result<std::string> register_destination(const std::string& path);
+    Result<std::string> register_destination(const std::string& path, OutputKind kind = pdf_output);
 
     // Uses up the destination grant of an output path, named as for
     // register_destination or by the text handed out for it; answers the
     // output path as the system's bytes. The grant is used up only when the
-    // path is still a valid destination.
-    Result<std::string> take_destination(const std::string& path);
+    // path is still a valid destination of the kind.
+    Result<std::string> take_destination(const std::string& path, OutputKind kind = pdf_output);
 
 private:
     struct PathSet {

@@ -21,10 +21,11 @@ struct CoreMenuItem {
 // The View menu's paging and zoom keys hold Control: alone, Page Up, Page
 // Down, Home, End reach the page, which pages with them unless a text field
 // has the focus (menu accelerators would take them from the field).
-inline constexpr std::array<CoreMenuItem, 10> core_menu_items{{
+inline constexpr std::array<CoreMenuItem, 11> core_menu_items{{
     {"open_pdf", "Open\u2026", "CmdOrCtrl+O", "File", 0, "veltrine://open"},
     {"open_folder", "Inspect Folder\u2026", "CmdOrCtrl+Shift+O", "File", 1,
      "veltrine://open-folder"},
+    {"export_report", "Export Report\u2026", "CmdOrCtrl+E", "File", 2, "veltrine://export-report"},
     {"next_page", "Next Page", "CmdOrCtrl+PageDown", "View", 0, "veltrine://next-page"},
     {"previous_page", "Previous Page", "CmdOrCtrl+PageUp", "View", 1, "veltrine://previous-page"},
     {"first_page", "First Page", "CmdOrCtrl+Home", "View", 2, "veltrine://first-page"},

@@ -1,0 +1,43 @@
+#include "command_handlers.hpp"
+#include "kept_inspection.hpp"
+
+#include <veltrine/contract/contract.hpp>
+#include <veltrine/preflight/check_output.hpp>
+#include <veltrine/preflight/check_report.hpp>
+
+namespace veltrine::commands {
+
+// Each file checked from its kept report: the rules read the report in
+// memory, and only the check is written out, never the report again.
+Reply check_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto paths = arguments.text_list("paths", contract::max_check_paths);
+    const auto id = paths ? arguments.text("profile") : std::unexpected(paths.error());
+    if (!id) {
+        return Reply::error(id.error());
+    }
+    const auto profile = context.profiles.find(*id);
+    if (!profile) {
+        return Reply::error(profile.error());
+    }
+    std::string body = "[";
+    for (const auto& path : *paths) {
+        if (body.size() > 1) {
+            body += ',';
+        }
+        body += R"({"path":)" + json_text(path);
+        const auto granted = context.access.require_file(path);
+        const auto report = granted ? kept_or_inspected(context.reports, *granted)
+                                    : std::unexpected(granted.error());
+        if (report) {
+            const auto result = preflight::check_report(**report, *profile);
+            body += R"(,"check":)" + preflight::check_result_json(path, *profile, result) +
+                    R"(,"error":null})";
+        } else {
+            body += R"(,"check":null,"error":)" + json_text(report.error()) + "}";
+        }
+    }
+    body += ']';
+    return Reply::json(std::move(body));
+}
+
+} // namespace veltrine::commands

@@ -1,0 +1,27 @@
+// Inspecting a granted PDF and keeping its report, and finding a kept report
+// again without reading the file.
+#pragma once
+
+#include "kept_reports.hpp"
+
+#include <veltrine/commands/reply.hpp>
+
+#include <expected>
+#include <string>
+
+namespace veltrine::commands {
+
+// Inspects the file at a canonical granted path, keeps the report and
+// answers it as the contract's JSON.
+Reply inspect_and_keep(KeptReports& reports, const std::string& canonical_path);
+
+// Keeps a report made elsewhere (a renamed copy's) under its canonical path.
+void keep_report(KeptReports& reports, const std::string& canonical_path,
+                 inspector::DocumentInspection report, std::size_t json_bytes);
+
+// The kept report of the file, or the file inspected again when none is kept
+// any more; the error is the inspection's.
+std::expected<SharedReport, std::string> kept_or_inspected(KeptReports& reports,
+                                                           const std::string& canonical_path);
+
+} // namespace veltrine::commands

@@ -4,13 +4,16 @@ import { baseName } from "../format";
 import { shortenMiddle } from "../middleShortening";
 import { documentSubtitle } from "../state/messages";
 import type { DocumentEntry } from "../state/pageState";
-import type { RowVerdict } from "../state/verdicts";
+import { useDelayedFlag } from "../preview/useDelayedFlag";
+import { recheckNoticeDelayMs, type RowVerdict } from "../state/verdicts";
 import { VerdictIcon } from "./VerdictIcon";
 
 interface DocumentRowProps {
   entry: DocumentEntry;
   selected: boolean;
   verdict: RowVerdict;
+  /** Shown for a while instead of "pending" when the check is run again for another profile. */
+  verdictBefore: RowVerdict | null;
   fits: (text: string) => boolean;
   onSelect: (path: string) => void;
   onRemove: (path: string) => void;
@@ -20,13 +23,23 @@ interface DocumentRowProps {
  * One entry of the document list. Rendered again only when its own entry, its
  * selection, its verdict or the room for names changes.
  */
-export const DocumentRow = memo(function DocumentRow({ entry, selected, verdict, fits, onSelect, onRemove }: DocumentRowProps) {
+export const DocumentRow = memo(function DocumentRow({
+  entry,
+  selected,
+  verdict,
+  verdictBefore,
+  fits,
+  onSelect,
+  onRemove,
+}: DocumentRowProps) {
   const classes = ["document-row", selected ? "selected" : "", entry.status === "error" ? "error" : ""]
     .filter(Boolean)
     .join(" ");
   const name = entry.report ? entry.report.file_name : baseName(entry.path);
   const shown = shortenMiddle(name, fits);
   const subtitle = documentSubtitle(entry);
+  const waitedLong = useDelayedFlag(verdictBefore !== null, recheckNoticeDelayMs);
+  const shownVerdict = verdictBefore !== null && !waitedLong ? verdictBefore : verdict;
 
   function onKeyDown(event: KeyboardEvent<HTMLButtonElement>) {
     if (event.key !== "Delete") return;
@@ -45,7 +58,7 @@ export const DocumentRow = memo(function DocumentRow({ entry, selected, verdict,
         onClick={() => onSelect(entry.path)}
         onKeyDown={onKeyDown}
       >
-        <VerdictIcon verdict={verdict} size={17} className="document-icon" />
+        <VerdictIcon verdict={shownVerdict} size={17} className="document-icon" />
         <span className="document-text">
           <span className="document-title">
             {shown === name ? (

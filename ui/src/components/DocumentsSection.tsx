@@ -2,8 +2,8 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { FilePlusCorner, FolderPlus } from "lucide-react";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { usePage, usePageState } from "../page";
-import { type DocumentEntry, listedDocuments } from "../state/pageState";
-import { rowVerdict } from "../state/verdicts";
+import { type DocumentCheck, type DocumentEntry, listedDocuments } from "../state/pageState";
+import { type RowVerdict, rowVerdict } from "../state/verdicts";
 import { DocumentRow } from "./DocumentRow";
 import { ToolButton } from "./ToolButton";
 import { useNameFit } from "./useNameFit";
@@ -12,6 +12,12 @@ import { useNameFit } from "./useNameFit";
 const rowHeight = 44;
 
 const failed = (entry: DocumentEntry) => entry.status === "error";
+
+/** The verdict against the profile before, while the check for the one chosen now is on its way. */
+function earlierVerdict(entry: DocumentEntry, check: DocumentCheck | undefined): RowVerdict | null {
+  if (entry.status !== "ready" || check?.status !== "checking" || !check.previous) return null;
+  return check.previous.verdict;
+}
 
 export function DocumentsSection() {
   const { documents: actions } = usePage();
@@ -109,6 +115,7 @@ export function DocumentsSection() {
                   entry={entry}
                   selected={entry.path === selectedPath}
                   verdict={rowVerdict(entry, checks.get(entry.path))}
+                  verdictBefore={earlierVerdict(entry, checks.get(entry.path))}
                   fits={fits}
                   onSelect={actions.selectDocument}
                   onRemove={onRemove}

@@ -1,7 +1,8 @@
 import { usePage, usePageState } from "../page";
 import { statusBarLeftText } from "../state/messages";
 import { installStarted } from "../state/updateActions";
-import { batchVerdictsText } from "../state/verdicts";
+import { useDelayedFlag } from "../preview/useDelayedFlag";
+import { batchRechecking, batchVerdictsText, recheckNoticeDelayMs } from "../state/verdicts";
 
 /**
  * The window's last line: what is selected or running on the left, the last
@@ -13,7 +14,8 @@ export function StatusBar() {
   const progress = usePageState((state) => state.batchProgress);
   const left = usePageState(statusBarLeftText);
   const message = usePageState((state) => state.statusMessage);
-  const verdicts = usePageState(batchVerdictsText);
+  const waitedLong = useDelayedFlag(usePageState(batchRechecking), recheckNoticeDelayMs);
+  const verdicts = usePageState((state) => batchVerdictsText(state, waitedLong));
   // Once its installation has started, the update is the sheet's alone.
   const update = usePageState((state) => (installStarted(state.phase) ? null : state.update));
   return (

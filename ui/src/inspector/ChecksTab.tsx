@@ -7,6 +7,8 @@ import type { CheckFinding } from "../contract/generated";
 import type { DocumentInspection } from "../report";
 import type { DocumentCheck, ProfileState } from "../state/pageState";
 import { selectedEntry } from "../state/pageState";
+import { useDelayedFlag } from "../preview/useDelayedFlag";
+import { isRecheck, recheckNoticeDelayMs, shownCheck } from "../state/verdicts";
 import { Section } from "./blocks";
 import { type FindingTarget, type Severity, findingPagesText, findingTarget, groupFindings } from "./findings";
 import { ProfilePicker } from "./ProfilePicker";
@@ -17,11 +19,12 @@ export function ChecksTab({ report }: { report: DocumentInspection }) {
     const path = selectedEntry(state)?.path;
     return path === undefined ? undefined : state.checks.get(path);
   });
+  const waitedLong = useDelayedFlag(isRecheck(check), recheckNoticeDelayMs);
   const profiles = usePageState((state) => state.profiles);
   return (
     <ChecksPanel
       report={report}
-      check={check}
+      check={shownCheck(check, waitedLong)}
       profiles={profiles}
       onSelectProfile={(id) => void checks.selectProfile(id)}
       onOpenProfile={() => void checks.chooseProfileFile()}

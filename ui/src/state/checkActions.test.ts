@@ -151,13 +151,22 @@ describe("switching profiles", () => {
     page.store.set((state) => ({
       documents: [...state.documents, { path: "/broken.pdf", report: null, status: "error", error: "Broken." }],
     }));
+    page.checks.checkInspected(page.store.get().documents.slice(0, count).map((entry) => entry.path));
+    while (core.isOpen("check_pdfs")) await core.answer("check_pdfs", checksFor);
+    const before = core.calls("check_pdfs").length;
+
     void page.checks.selectProfile("digital-press");
     expect(page.store.get().profiles.choices?.selected).toBe("digital-press");
     expect(core.calls("select_profile").map((call) => call.args)).toEqual([{ profile: "digital-press" }]);
     expect(verdicts(page).slice(0, 3)).toEqual(["pending", "pending", "pending"]);
+    // The results against the profile before stay at hand while the new ones come.
+    expect(page.store.get().checks.get("/doc0.pdf")).toMatchObject({
+      status: "checking",
+      previous: { profile: "sheetfed-offset", verdict: "error" },
+    });
 
     while (core.isOpen("check_pdfs")) await core.answer("check_pdfs", checksFor);
-    const requests = core.calls("check_pdfs");
+    const requests = core.calls("check_pdfs").slice(before);
     expect(requests.map((call) => (call.args.paths as string[]).length)).toEqual([maxCheckPaths, maxCheckPaths, 5]);
     expect(new Set(requests.map((call) => call.args.profile))).toEqual(new Set(["digital-press"]));
     expect(requests.flatMap((call) => call.args.paths as string[])).not.toContain("/broken.pdf");
@@ -165,7 +174,7 @@ describe("switching profiles", () => {
     expect(core.calls("inspect_pdfs")).toHaveLength(0);
 
     await core.answer("select_profile", () => choices("digital-press"));
-    expect(core.calls("check_pdfs")).toHaveLength(3);
+    expect(core.calls("check_pdfs")).toHaveLength(before + 3);
   });
 
   it("drops the answer for a profile no longer chosen", async () => {

@@ -92,22 +92,31 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
     }
   }
 
-  function enqueue(paths: Iterable<string>): void {
+  function enqueue(paths: Iterable<string>, keepPrevious = false): void {
     const listed: string[] = [];
     for (const path of paths) {
       waiting.add(path);
       listed.push(path);
     }
     if (listed.length === 0) return;
-    setChecks(listed, () => ({ status: "checking" }));
+    const { checks } = store.get();
+    setChecks(listed, (path): DocumentCheck => {
+      const before = keepPrevious ? checks.get(path) : undefined;
+      if (before?.status === "done") return { status: "checking", previous: before.result };
+      if (before?.status === "checking" && before.previous) return before;
+      return { status: "checking" };
+    });
     void run();
   }
 
-  /** Checks every inspected document again, for the profile just chosen. */
+  /** Checks every inspected document again, for the profile just chosen; the results before stay at hand meanwhile. */
   function checkAllAgain(): void {
     generation += 1;
     waiting.clear();
-    enqueue(store.get().documents.flatMap((entry) => (entry.status === "ready" ? [entry.path] : [])));
+    enqueue(
+      store.get().documents.flatMap((entry) => (entry.status === "ready" ? [entry.path] : [])),
+      true,
+    );
   }
 
   /** Takes the core's list; checks everything again when the chosen profile is not the one checked with. */

@@ -15,7 +15,8 @@ export interface DocumentEntry {
 
 /** A document's check against the chosen profile, kept apart from its entry (the check follows it). */
 export type DocumentCheck =
-  | { status: "checking" }
+  /** `previous`: the result against the profile chosen before, while the new one is on its way. */
+  | { status: "checking"; previous?: CheckResult }
   | { status: "done"; result: CheckResult }
   | { status: "failed"; error: string };
 

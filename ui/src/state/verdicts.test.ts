@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { CheckResult } from "../contract/generated";
 import type { DocumentCheck, DocumentEntry, DocumentStatus } from "./pageState";
-import { batchVerdictsText, rowVerdict, verdictCounts, verdictCountsText } from "./verdicts";
+import { batchRechecking, batchVerdictsText, rowVerdict, shownCheck, verdictCounts, verdictCountsText } from "./verdicts";
 
 const result = (verdict: CheckResult["verdict"]): CheckResult => ({
   file: "/a.pdf",
@@ -58,5 +58,31 @@ describe("verdict counts", () => {
     expect(batchVerdictsText({ statusMessage: "Saved copy.pdf.", lastBatch, checks })).toBe("");
     expect(batchVerdictsText({ statusMessage: null, lastBatch, checks })).toBe("");
     expect(batchVerdictsText({ statusMessage: "2 PDFs inspected.", lastBatch: null, checks })).toBe("");
+  });
+
+  it("count a check run again for another profile by its result before, until it has taken long", () => {
+    const rechecks = new Map<string, DocumentCheck>([
+      ["/p.pdf", { status: "checking", previous: result("pass") }],
+      ["/e.pdf", { status: "checking" }],
+    ]);
+    const lastBatch = { message: "2 PDFs inspected.", paths: ["/p.pdf", "/e.pdf"] };
+    const state = { statusMessage: "2 PDFs inspected.", lastBatch, checks: rechecks };
+    expect(batchRechecking(state)).toBe(true);
+    expect(batchVerdictsText(state, false)).toBe("1 passed, 1 being checked.");
+    expect(batchVerdictsText(state, true)).toBe("2 being checked.");
+    expect(batchRechecking({ lastBatch, checks })).toBe(false);
+  });
+});
+
+describe("shownCheck", () => {
+  const before = result("warning");
+  it.each<[DocumentCheck | undefined, boolean, DocumentCheck | undefined]>([
+    [{ status: "checking", previous: before }, false, { status: "done", result: before }],
+    [{ status: "checking", previous: before }, true, { status: "checking", previous: before }],
+    [{ status: "checking" }, false, { status: "checking" }],
+    [done("error"), false, done("error")],
+    [undefined, false, undefined],
+  ])("%j, waited long: %s", (check, waitedLong, shown) => {
+    expect(shownCheck(check, waitedLong)).toEqual(shown);
   });
 });

@@ -4,6 +4,24 @@ import type { DocumentCheck, DocumentEntry, FinishedBatch, PageState } from "./p
 
 export type RowVerdict = "pass" | "warning" | "error" | "pending" | "unavailable";
 
+/**
+ * How long a check run again for another profile may show the result before
+ * it as its own: a quick answer then replaces one verdict with the next, never
+ * flashing "not checked yet" in between (see useDelayedFlag).
+ */
+export const recheckNoticeDelayMs = 400;
+
+/** A check on its way for another profile, standing in for the result before it while it is quick. */
+export function shownCheck(check: DocumentCheck | undefined, waitedLong: boolean): DocumentCheck | undefined {
+  if (check?.status !== "checking" || !check.previous || waitedLong) return check;
+  return { status: "done", result: check.previous };
+}
+
+/** Whether the check is on its way for another profile, its result before still at hand. */
+export function isRecheck(check: DocumentCheck | undefined): boolean {
+  return check?.status === "checking" && check.previous !== undefined;
+}
+
 export function rowVerdict(entry: DocumentEntry, check: DocumentCheck | undefined): RowVerdict {
   switch (entry.status) {
     case "ready":
@@ -34,11 +52,19 @@ export interface VerdictCounts {
   failed: number;
 }
 
-/** The verdicts of the given files' checks; a file without a check (its inspection failed) counts in none. */
-export function verdictCounts(paths: readonly string[], checks: ReadonlyMap<string, DocumentCheck>): VerdictCounts {
+/**
+ * The verdicts of the given files' checks; a file without a check (its
+ * inspection failed) counts in none. Until `waitedLong`, a check on its way
+ * for another profile counts by its result before.
+ */
+export function verdictCounts(
+  paths: readonly string[],
+  checks: ReadonlyMap<string, DocumentCheck>,
+  waitedLong = true,
+): VerdictCounts {
   const counts: VerdictCounts = { pass: 0, warning: 0, error: 0, checking: 0, failed: 0 };
   for (const path of paths) {
-    const check = checks.get(path);
+    const check = shownCheck(checks.get(path), waitedLong);
     if (!check) continue;
     if (check.status === "done") counts[check.result.verdict] += 1;
     else if (check.status === "checking") counts.checking += 1;
@@ -64,8 +90,16 @@ export function verdictCountsText(counts: VerdictCounts): string {
  * The verdicts of the last batch's files, shown beside its closing message
  * while that message stands; "" once another message took its place.
  */
-export function batchVerdictsText(state: Pick<PageState, "statusMessage" | "lastBatch" | "checks">): string {
+export function batchVerdictsText(
+  state: Pick<PageState, "statusMessage" | "lastBatch" | "checks">,
+  waitedLong = true,
+): string {
   const batch: FinishedBatch | null = state.lastBatch;
   if (batch === null || state.statusMessage !== batch.message) return "";
-  return verdictCountsText(verdictCounts(batch.paths, state.checks));
+  return verdictCountsText(verdictCounts(batch.paths, state.checks, waitedLong));
+}
+
+/** Whether a file of the last batch is being checked again for another profile. */
+export function batchRechecking(state: Pick<PageState, "lastBatch" | "checks">): boolean {
+  return state.lastBatch?.paths.some((path) => isRecheck(state.checks.get(path))) ?? false;
 }

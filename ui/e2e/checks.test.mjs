@@ -216,13 +216,9 @@ describe("checks against print profiles", { concurrency: false }, () => {
     }
   });
 
-  it("exports the report as an HTML page and as JSON, and offers no export without a selection", async () => {
+  it("exports the report as an HTML page and as JSON, never over a file, and offers no export without a selection", async () => {
     const { page, bridge, browser } = await openApp();
     try {
-      await bridge.menu("export_report");
-      await settles(() => page.locator(".status-message").textContent(), "Select an inspected PDF to export its report.");
-      await settles(() => page.getByRole("dialog").count(), 0);
-
       await openPdf({ page, bridge }, lowResolution);
       const source = await rowPath(page, "cmyk-image.pdf");
       const check = (await bridge.post("/ipc/check_pdfs", { paths: [source], profile: "sheetfed-offset" })).body[0]
@@ -260,6 +256,14 @@ describe("checks against print profiles", { concurrency: false }, () => {
       await page.getByRole("dialog").getByRole("button", { name: "Export…" }).click();
       await settlesMatch(() => page.locator(".status-message").textContent(), /^(?!Exported).*\.$/);
       await settles(() => page.getByRole("dialog").count(), 1);
+      await page.getByRole("dialog").getByRole("button", { name: "Cancel" }).click();
+
+      // With nothing selected the menu item offers nothing, and says why.
+      await page.getByRole("button", { name: "Remove cmyk-image.pdf from the list" }).click();
+      await settles(() => page.locator(".document-row").count(), 0);
+      await bridge.menu("export_report");
+      await settles(() => page.locator(".status-message").textContent(), "Select an inspected PDF to export its report.");
+      await settles(() => page.getByRole("dialog").count(), 0);
     } finally {
       await closeApp();
     }

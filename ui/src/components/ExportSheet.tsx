@@ -1,7 +1,6 @@
 import { FileDown } from "lucide-react";
-import { baseName } from "../format";
 import { usePage, usePageState } from "../page";
-import type { ReportFormat } from "../state/pageState";
+import { type ReportFormat, sheetDocumentName } from "../state/pageState";
 import { SheetFrame } from "./SheetFrame";
 
 const formats: readonly { id: ReportFormat; label: string; detail: string }[] = [
@@ -15,10 +14,7 @@ export function ExportSheet() {
   const path = usePageState((state) => state.exportDocument);
   const format = usePageState((state) => state.exportFormat);
   const exporting = usePageState((state) => state.exporting);
-  const documentName = usePageState((state) => {
-    const entry = state.documents.find((candidate) => candidate.path === state.exportDocument);
-    return entry?.report?.file_name ?? (state.exportDocument === null ? "" : baseName(state.exportDocument));
-  });
+  const documentName = usePageState((state) => sheetDocumentName(state, state.exportDocument));
   if (path === null) return null;
   return (
     <SheetFrame label="Export report" onClose={exports.closeExport}>

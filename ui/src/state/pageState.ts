@@ -1,6 +1,7 @@
 // The page's state: everything the window shows, created empty at page load.
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import type { CheckResult, ProfileChoices } from "../contract/generated";
+import { baseName } from "../format";
 import type { DocumentInspection, PageInfo, PdfBox } from "../report";
 
 /** "skipped": the batch that listed the file was stopped before reaching it. */
@@ -151,6 +152,13 @@ export function selectedEntry(state: PageState): DocumentEntry | null {
 /** The entries the list shows: all of them, or only those whose inspection failed. */
 export function listedDocuments(documents: readonly DocumentEntry[], onlyFailed: boolean): readonly DocumentEntry[] {
   return onlyFailed ? documents.filter((entry) => entry.status === "error") : documents;
+}
+
+/** How a sheet names the document it was opened for: its report's file name, else the path's last part. */
+export function sheetDocumentName(state: PageState, path: string | null): string {
+  if (path === null) return "";
+  const entry = state.documents.find((candidate) => candidate.path === path);
+  return entry?.report?.file_name ?? baseName(path);
 }
 
 export function selectedReport(state: PageState): DocumentInspection | null {

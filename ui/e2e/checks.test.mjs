@@ -4,7 +4,7 @@
 // Every test starts the bridge with a settings folder of its own, since the
 // core remembers the chosen profile there.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -172,6 +172,25 @@ describe("checks against print profiles", { concurrency: false }, () => {
       await again.page.getByRole("tab", { name: "Checks" }).click();
       await settles(() => again.page.getByLabel("Print profile").inputValue(), "wide-format");
       await settles(async () => (await rowVerdicts(again.page)).map((entry) => entry[1]), [wide[0]]);
+    } finally {
+      await closeApp();
+    }
+  });
+
+  it("says at start why the profile file chosen last time cannot be had, and checks with the default", async () => {
+    const settings = mkdtempSync(join(work, "config-"));
+    mkdirSync(join(settings, "veltrine"));
+    const gone = join(work, "gone", "house.json");
+    writeFileSync(join(settings, "veltrine", "settings.json"), JSON.stringify({ profile: gone }));
+    const { page, bridge } = await openApp(settings);
+    try {
+      const notice = (await bridge.post("/ipc/preflight_profiles", {})).body.notice;
+      assert.match(notice ?? "", /^[A-Z].*\.$/);
+      await settles(() => page.locator(".status-message").textContent(), notice);
+      await openPdf({ page, bridge }, lowResolution);
+      await page.getByRole("tab", { name: "Checks" }).click();
+      await settles(() => page.getByLabel("Print profile").inputValue(), "sheetfed-offset");
+      await settles(() => page.locator(".profile-notice").textContent(), notice);
     } finally {
       await closeApp();
     }

@@ -142,6 +142,16 @@ describe("checks after inspection", () => {
     expect(other.store.get().profiles.error).toBe("The profiles could not be read.");
     expect(unlisted.calls("check_pdfs")).toHaveLength(0);
   });
+
+  it("tells in the status bar why the profile chosen last time could not be had", async () => {
+    const core = scriptedCore();
+    const page = createPage(core.invoke);
+    void page.checks.loadProfiles();
+    const notice = "The profile file /p/house.json no longer exists. The default profile is chosen instead.";
+    await core.answer("preflight_profiles", () => ({ ...choices(), notice }));
+    expect(page.store.get().statusMessage).toBe(notice);
+    expect(page.store.get().profiles.choices?.notice).toBe(notice);
+  });
 });
 
 describe("switching profiles", () => {

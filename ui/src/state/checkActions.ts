@@ -11,7 +11,11 @@ import type { Store } from "./store";
 export const uncheckedMessage = "The check gave no answer for this file.";
 
 export interface CheckActions {
-  /** Lists the profiles and the chosen one; once known, the waiting checks go out. */
+  /**
+   * Lists the profiles and the chosen one; once known, the waiting checks go
+   * out. Why the profile chosen last time could not be had is told in the
+   * status bar too, since the Checks tab may not be open.
+   */
   loadProfiles(): Promise<void>;
   /** Checks the files just inspected, after the checks already asked for. */
   checkInspected(paths: readonly string[]): void;
@@ -129,7 +133,11 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
   return {
     async loadProfiles() {
       try {
-        store.set({ profiles: { choices: await invoke("preflight_profiles"), error: null } });
+        const choices = await invoke("preflight_profiles");
+        store.set((state) => ({
+          profiles: { choices, error: null },
+          statusMessage: choices.notice ?? state.statusMessage,
+        }));
       } catch (error) {
         store.set({ profiles: { choices: null, error: errorText(error) } });
       }

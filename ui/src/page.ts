@@ -33,7 +33,10 @@ export function createPage(
   return {
     store,
     invoke,
-    documents: createDocumentActions(store, invoke, scheduleFrame, checks.checkInspected),
+    documents: createDocumentActions(store, invoke, scheduleFrame, {
+      inspected: checks.checkInspectedInBatch,
+      batchEnded: checks.batchEnded,
+    }),
     view: createViewActions(store),
     rename: createRenameActions(store, invoke, checks.checkInspected),
     updates: createUpdateActions(store, updater),

@@ -5,7 +5,7 @@ import { createPage } from "../page";
 import { emptyReport } from "../testing/reportFixture";
 import { fakeInvoke } from "../testing/fakeInvoke";
 import { uncheckedMessage } from "./checkActions";
-import type { DocumentEntry } from "./pageState";
+import { type DocumentEntry, initialPageState } from "./pageState";
 import { rowVerdict } from "./verdicts";
 
 interface Call {
@@ -76,7 +76,7 @@ const ready = (path: string): DocumentEntry => ({ path, report: emptyReport(), s
 async function pageWithDocuments(count: number) {
   const core = scriptedCore();
   const documents = Array.from({ length: count }, (_, index) => ready(`/doc${index}.pdf`));
-  const page = createPage(core.invoke, { ...createPage(core.invoke).store.get(), documents });
+  const page = createPage(core.invoke, { ...initialPageState(), documents }, undefined, (apply) => apply());
   void page.checks.loadProfiles();
   await core.answer("preflight_profiles", () => choices());
   return { core, page };
@@ -108,6 +108,27 @@ describe("checks after inspection", () => {
     );
     while (core.isOpen("check_pdfs")) await core.answer("check_pdfs", checksFor);
     expect(verdicts(page)).toEqual(["error", "error"]);
+  });
+
+  it("holds a running batch's checks until a full request's worth has gathered or the batch is over", async () => {
+    const { core, page } = await pageWithDocuments(0);
+    const paths = Array.from({ length: maxCheckPaths + 40 }, (_, index) => `/series/${index}.pdf`);
+    const opened = page.documents.openPaths(paths);
+    let inspected = 0;
+    let inspectedAtFirstCheck: number | null = null;
+    while (page.documents.isInspectionRunning()) {
+      if (core.isOpen("check_pdfs") && inspectedAtFirstCheck === null) inspectedAtFirstCheck = inspected;
+      await core.answer("inspect_pdfs", (args) => {
+        const asked = args.paths as string[];
+        inspected += asked.length;
+        return asked.map((path) => ({ path, report: emptyReport(), error: null }));
+      });
+    }
+    await opened;
+    expect(inspectedAtFirstCheck).toBeGreaterThanOrEqual(maxCheckPaths);
+    while (core.isOpen("check_pdfs")) await core.answer("check_pdfs", checksFor);
+    expect(core.calls("check_pdfs").map((call) => (call.args.paths as string[]).length)).toEqual([maxCheckPaths, 40]);
+    expect(new Set(verdicts(page))).toEqual(new Set(["error"]));
   });
 
   it("gathers the files inspected meanwhile into the next request, one request at a time", async () => {

@@ -1,7 +1,9 @@
 // Checking inspected documents against the chosen profile. The core keeps
 // the reports and runs the rules; the page asks for the checks of files
-// already inspected, a batch at a time, and asks again for all of them when
-// the profile changes.
+// already inspected, many files a request, and asks again for all of them
+// when the profile changes. While a batch of inspections runs, the files it
+// inspected wait until a full request's worth has gathered or the batch is
+// over: each request takes one of the core's workers from the inspections.
 import { errorText, type Invoke } from "../bridge";
 import { type CheckEntry, maxCheckPaths, type ProfileChoices } from "../contract/generated";
 import type { DocumentCheck, PageState } from "./pageState";
@@ -19,6 +21,10 @@ export interface CheckActions {
   loadProfiles(): Promise<void>;
   /** Checks the files just inspected, after the checks already asked for. */
   checkInspected(paths: readonly string[]): void;
+  /** As checkInspected, for a running batch: they are asked for with a full request or once the batch is over. */
+  checkInspectedInBatch(paths: readonly string[]): void;
+  /** The batch is over: its files still waiting are asked for now. */
+  batchEnded(): void;
   /** Chooses a listed profile and checks every inspected document against it. */
   selectProfile(id: string): Promise<void>;
   /** Opens a profile file through the native dialog; it becomes the chosen profile. */
@@ -83,6 +89,7 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
           return;
         }
         const paths = take();
+        markChecking(paths);
         const answers = await ask(paths, profile);
         if (mine !== generation) return;
         setChecks(paths, (path): DocumentCheck => {
@@ -96,31 +103,41 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
     }
   }
 
-  function enqueue(paths: Iterable<string>, keepPrevious = false): void {
-    const listed: string[] = [];
-    for (const path of paths) {
-      waiting.add(path);
-      listed.push(path);
-    }
-    if (listed.length === 0) return;
+  /** Files asked for now are "checking"; one checked again for another profile already is. */
+  function markChecking(paths: readonly string[]): void {
     const { checks } = store.get();
-    setChecks(listed, (path): DocumentCheck => {
-      const before = keepPrevious ? checks.get(path) : undefined;
-      if (before?.status === "done") return { status: "checking", previous: before.result };
-      if (before?.status === "checking" && before.previous) return before;
-      return { status: "checking" };
+    const fresh = paths.filter((path) => checks.get(path)?.status !== "checking");
+    if (fresh.length > 0) setChecks(fresh, () => ({ status: "checking" }));
+  }
+
+  /** Queues files just inspected: a check from before their inspection no longer holds. */
+  function enqueueInspected(paths: readonly string[]): void {
+    for (const path of paths) waiting.add(path);
+    const { checks } = store.get();
+    const stale = paths.filter((path) => checks.has(path));
+    if (stale.length === 0) return;
+    store.set((state) => {
+      const next = new Map(state.checks);
+      for (const path of stale) next.delete(path);
+      return { checks: next };
     });
-    void run();
   }
 
   /** Checks every inspected document again, for the profile just chosen; the results before stay at hand meanwhile. */
   function checkAllAgain(): void {
     generation += 1;
     waiting.clear();
-    enqueue(
-      store.get().documents.flatMap((entry) => (entry.status === "ready" ? [entry.path] : [])),
-      true,
-    );
+    const paths = store.get().documents.flatMap((entry) => (entry.status === "ready" ? [entry.path] : []));
+    if (paths.length === 0) return;
+    const { checks } = store.get();
+    for (const path of paths) waiting.add(path);
+    setChecks(paths, (path): DocumentCheck => {
+      const before = checks.get(path);
+      if (before?.status === "done") return { status: "checking", previous: before.result };
+      if (before?.status === "checking" && before.previous) return before;
+      return { status: "checking" };
+    });
+    void run();
   }
 
   /** Takes the core's list; checks everything again when the chosen profile is not the one checked with. */
@@ -144,7 +161,15 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
       void run();
     },
     checkInspected(paths) {
-      enqueue(paths);
+      enqueueInspected(paths);
+      void run();
+    },
+    checkInspectedInBatch(paths) {
+      enqueueInspected(paths);
+      if (waiting.size >= maxCheckPaths) void run();
+    },
+    batchEnded() {
+      void run();
     },
     async selectProfile(id) {
       const previous = store.get().profiles.choices;

@@ -67,6 +67,11 @@ export function dropPayloadPaths(payload: unknown): { paths: string[] } | { erro
   return { error: dropFailedMessage };
 }
 
+export interface InspectionListener {
+  inspected(paths: readonly string[]): void;
+  batchEnded(): void;
+}
+
 export interface DocumentActions {
   openPaths(paths: readonly string[]): Promise<void>;
   chooseAndOpenPdfs(): Promise<void>;
@@ -107,8 +112,8 @@ export function createDocumentActions(
   store: Store<PageState>,
   invoke: Invoke,
   scheduleFrame: ScheduleFrame = nextAnimationFrame,
-  /** Told of the files each answer brought reports for, to check them. */
-  onInspected: (paths: readonly string[]) => void = () => {},
+  /** Told of the files each answer brought reports for, and of the batch's end, to check them. */
+  inspections: InspectionListener = { inspected: () => {}, batchEnded: () => {} },
 ): DocumentActions {
   let batch: Batch | null = null;
   const writer = createEntryWriter(store, scheduleFrame);
@@ -176,7 +181,7 @@ export function createDocumentActions(
         }
         running.done += 1;
       }
-      if (inspected.length > 0) onInspected(inspected);
+      if (inspected.length > 0) inspections.inspected(inspected);
       store.set({ batchProgress: progressOf(running) });
     }
   }
@@ -247,6 +252,7 @@ export function createDocumentActions(
       writer.flush();
       batch = null;
       store.set({ batchProgress: null });
+      inspections.batchEnded();
     }
   }
 

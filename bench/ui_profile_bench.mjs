@@ -57,8 +57,8 @@ function summary(times) {
 }
 
 const work = mkdtempSync(join(tmpdir(), "veltrine-profile-bench-"));
-// The core remembers the chosen profile in the settings folder: one of the bench's own.
-const bridge = await startBridge({ env: { XDG_CONFIG_HOME: join(work, "config") } });
+// The core remembers the chosen profile there: the bench's own settings folder.
+const bridge = await startBridge({ configDir: join(work, "config") });
 const browser = await startBrowser();
 try {
   const path = join(work, "long.pdf");

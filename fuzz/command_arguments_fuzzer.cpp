@@ -20,7 +20,8 @@ struct Table {
     veltrine::file_access::FileAccess access;
     CancelledDialogs dialogs;
     BlockingPool pool{2};
-    CommandTable table{access, dialogs, pool};
+    // No settings file: a profile chosen by the input is not remembered.
+    CommandTable table{access, dialogs, pool, {}};
 };
 
 } // namespace

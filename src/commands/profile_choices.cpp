@@ -19,6 +19,11 @@ std::string default_id() {
     return std::string(preflight::builtin_profile_names().front());
 }
 
+std::string builtin_title(std::string_view name) {
+    const auto profile = preflight::builtin_profile(name);
+    return profile ? profile->title : std::string(name);
+}
+
 std::string unknown_profile(const std::string& id) {
     return "There is no profile \"" + utf8_lossy(id) + "\" to choose. Choose a listed profile.";
 }
@@ -82,7 +87,7 @@ void ProfileChoices::load_locked() {
         selected_ = *remembered;
         return;
     }
-    const auto title = preflight::builtin_profile(selected_)->title;
+    const auto title = builtin_title(selected_);
     if (!remembered->starts_with('/')) {
         notice_ = "The profile chosen last time, \"" + utf8_lossy(*remembered) +
                   "\", is no longer built in. The default profile, " + title +
@@ -117,8 +122,7 @@ const ProfileChoices::OpenedProfile* ProfileChoices::opened_locked(const std::st
 std::string ProfileChoices::json_locked() const {
     auto profiles = nlohmann::json::array();
     for (const auto name : preflight::builtin_profile_names()) {
-        profiles.push_back(
-            {{"id", name}, {"title", preflight::builtin_profile(name)->title}, {"file", nullptr}});
+        profiles.push_back({{"id", name}, {"title", builtin_title(name)}, {"file", nullptr}});
     }
     for (const auto& opened : opened_) {
         profiles.push_back(

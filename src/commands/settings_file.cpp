@@ -15,7 +15,7 @@ namespace veltrine::commands {
 namespace {
 
 // A settings file is a few lines; anything much larger is not one.
-constexpr std::size_t max_settings_bytes = 64 * 1024;
+constexpr std::size_t max_settings_bytes = 64 * std::size_t{1024};
 
 nlohmann::json read_object(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);

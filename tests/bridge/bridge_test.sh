@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives veltrine-bridge with curl as a new user would: grant a file through a
 # queued dialog answer, inspect it, read a range, rename a spot ink into a new
-# file, watch the events; every error must come back as one JSON text.
+# file, check it against print profiles and export its report, watch the
+# events; every error must come back as one JSON text.
 #   bridge_test.sh BRIDGE CLI
 set -uo pipefail
 bridge=$1
@@ -19,7 +20,8 @@ check() { # name expected actual
   fi
 }
 
-"$bridge" --port 0 > "$work/bridge.out" 2>&1 &
+# The remembered profile goes to the test's own settings folder.
+XDG_CONFIG_HOME="$work/config" "$bridge" --port 0 > "$work/bridge.out" 2>&1 &
 bridge_pid=$!
 for _ in $(seq 50); do
   grep -q '^listening on ' "$work/bridge.out" 2>/dev/null && break
@@ -65,6 +67,7 @@ curl -s -N --max-time 4 "$base/events" > "$work/events" &
 events_pid=$!
 sleep 0.5
 check "menu" 204 "$(test_post menu '{"id":"open_pdf"}')"
+check "export menu" 204 "$(test_post menu '{"id":"export_report"}')"
 check "drop" 204 "$(test_post drop "{\"paths\":[\"$pdf\",\"$work/none.txt\"]}")"
 
 check "dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$pdf\"]}")"
@@ -94,7 +97,26 @@ check "copy is granted" 200 "$(call inspect_pdf "{\"path\":\"$out\"}" | cut -d' 
 check "grant used up" '400 "Choose a new file name. Existing files are not overwritten."' \
   "$(call rename_spot "{\"path\":\"$pdf\",\"source\":\"Gold\",\"target\":\"Silver\",\"destination\":\"$out\"}")"
 
+check "default profile" '"sheetfed-offset"' "$(call preflight_profiles '{}' | cut -d' ' -f2- | jq -c .selected)"
+check "select profile" '"digital-press"' \
+  "$(call select_profile '{"profile":"digital-press"}' | cut -d' ' -f2- | jq -c .selected)"
+check "profile remembered" '"digital-press"' "$(jq -c .profile "$work/config/veltrine/settings.json")"
+check "check from the kept report" '"digital-press"' \
+  "$(call check_pdfs "{\"paths\":[\"$pdf\"],\"profile\":\"digital-press\"}" | cut -d' ' -f2- | jq -c '.[0].check.profile')"
+printf '{"name":"house","title":"House press","rules":{}}' > "$work/house.json"
+check "profile dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$work/house.json\"]}")"
+check "choose profile" "\"$work/house.json\"" "$(call choose_profile '{}' | cut -d' ' -f2- | jq -c .selected)"
+report="$work/Spot Job-report.html"
+check "report dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$report\"]}")"
+check "report destination" "200 \"$report\"" \
+  "$(call choose_report_destination "{\"path\":\"$pdf\",\"format\":\"html\"}")"
+check "export report" "200 \"$report\"" \
+  "$(call export_report "{\"path\":\"$pdf\",\"profile\":\"$work/house.json\",\"format\":\"html\",\"destination\":\"$report\"}")"
+check "report names the profile" 1 "$(grep -c '<p class="subtitle">Checked against House press' "$report")"
+
 wait "$events_pid" 2>/dev/null
+check "export event" 'event: veltrine://export-report|data: null' \
+  "$(grep -A1 '^event: veltrine://export-report$' "$work/events" | paste -sd'|')"
 check "open event" 'event: veltrine://open|data: null' \
   "$(grep -A1 '^event: veltrine://open$' "$work/events" | paste -sd'|')"
 check "drop event" "event: veltrine://drop-pdfs|data: {\"Ok\":[\"$pdf\"]}" \

@@ -1,6 +1,7 @@
 // The command table without any transport: names, argument decoding, the
 // registry checks of each command, dialogs, byte ranges and renames.
 #include "pdf_builder.hpp"
+#include "scripted_dialogs.hpp"
 
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/contract/contract.hpp>
@@ -18,61 +19,9 @@
 namespace veltrine::commands {
 namespace {
 
+using testing::ScriptedDialogs;
 using testing::single_page_pdf;
 using testing::TempDir;
-
-// Dialog answers queued by the test; each dialog takes the next one.
-class ScriptedDialogs final : public Dialogs {
-public:
-    void answer(std::optional<std::vector<std::optional<std::string>>> entries) {
-        const std::lock_guard guard(lock_);
-        answers_.push_back(std::move(entries));
-    }
-
-    std::optional<std::vector<DialogEntry>> open_files(const FileFilter& filter) override {
-        last_filter = filter;
-        return next();
-    }
-    std::optional<DialogEntry> pick_folder() override {
-        auto entries = next();
-        if (!entries) {
-            return std::nullopt;
-        }
-        return entries->front();
-    }
-    std::optional<DialogEntry> save_file(const FileFilter& filter, const std::string& folder,
-                                         const std::string& proposed_name) override {
-        last_filter = filter;
-        last_folder = folder;
-        last_proposed_name = proposed_name;
-        return pick_folder();
-    }
-
-    FileFilter last_filter;
-    std::string last_folder;
-    std::string last_proposed_name;
-
-private:
-    std::optional<std::vector<DialogEntry>> next() {
-        const std::lock_guard guard(lock_);
-        if (answers_.empty()) {
-            return std::nullopt;
-        }
-        auto entries = std::move(answers_.front());
-        answers_.pop_front();
-        if (!entries) {
-            return std::nullopt;
-        }
-        std::vector<DialogEntry> result;
-        for (auto& path : *entries) {
-            result.push_back({std::move(path)});
-        }
-        return result;
-    }
-
-    std::mutex lock_;
-    std::deque<std::optional<std::vector<std::optional<std::string>>>> answers_;
-};
 
 class CommandTableTest : public ::testing::Test {
 protected:

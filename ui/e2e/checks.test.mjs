@@ -1,8 +1,8 @@
 // End-to-end: checks against print profiles. Verdicts in the document list
 // after a folder is inspected, the Checks tab pointing at a finding's image,
 // switching and opening profiles, and exporting a report as HTML and JSON.
-// Every test starts the bridge with a settings folder of its own, since the
-// core remembers the chosen profile there.
+// Every test starts the bridge with a settings folder of its own (the
+// harness makes one), since the core remembers the chosen profile there.
 import assert from "node:assert/strict";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -39,10 +39,10 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-/** The app with a settings folder of its own; `settings` reuses one. */
-async function openApp(settings = mkdtempSync(join(work, "config-"))) {
-  app = await openAppPage({ bridgeEnv: { XDG_CONFIG_HOME: settings } });
-  return { ...app, settings };
+/** The app with a new settings folder, or with `settings` again, as after a restart. */
+async function openApp(settings) {
+  app = await openAppPage({ configDir: settings });
+  return { ...app, settings: app.bridge.configDir };
 }
 
 async function closeApp() {

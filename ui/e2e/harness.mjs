@@ -1,7 +1,8 @@
 // Starts veltrine-bridge serving ui/dist and Debian's Chromium driving it.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { isDeepStrictEqual } from "node:util";
@@ -14,11 +15,15 @@ export const artifactsDir = process.env.VELTRINE_ARTIFACTS ?? join(repoDir, "bui
 const bridgePath = process.env.VELTRINE_BRIDGE ?? join(repoDir, "build", "tools", "veltrine-bridge");
 const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 
-/** `env` adds to the bridge's environment (XDG_CONFIG_HOME, for the settings the core keeps). */
-export async function startBridge({ env = {} } = {}) {
+/**
+ * The bridge remembers the chosen print profile in
+ * $XDG_CONFIG_HOME/veltrine/settings.json: each bridge gets a new, empty
+ * config folder unless one is given (the same folder again is a restart).
+ */
+export async function startBridge({ configDir = mkdtempSync(join(tmpdir(), "veltrine-config-")) } = {}) {
   const child = spawn(bridgePath, ["--port", "0", "--page", join(uiDir, "dist")], {
     stdio: ["ignore", "pipe", "inherit"],
-    env: { ...process.env, ...env },
+    env: { ...process.env, XDG_CONFIG_HOME: configDir },
   });
   const base = await new Promise((resolveBase, reject) => {
     let output = "";
@@ -40,6 +45,7 @@ export async function startBridge({ env = {} } = {}) {
   };
   return {
     base,
+    configDir,
     post,
     queueDialog: (answer) => post("/test/dialog", answer),
     drop: (paths) => post("/test/drop", { paths }),
@@ -100,16 +106,16 @@ async function settlesTo(read, holds, timeout, check) {
 /**
  * The bridge, Chromium and the app's page loaded from the bridge, its event
  * stream open; `beforeLoad` prepares the bridge first (a scripted update
- * feed, for the check at start-up) and `bridgeEnv` adds to its environment.
- * `problems` collects page errors, pop-ups and requests to any other origin;
- * `close` ends it all.
+ * feed, for the check at start-up) and `configDir` is its config folder as
+ * startBridge takes it. `problems` collects page errors, pop-ups and requests
+ * to any other origin; `close` ends it all.
  */
 export async function openAppPage({
   viewport = { width: 1280, height: 820 },
   beforeLoad = async () => {},
-  bridgeEnv = {},
+  configDir,
 } = {}) {
-  const bridge = await startBridge({ env: bridgeEnv });
+  const bridge = await startBridge({ configDir });
   await beforeLoad(bridge);
   const browser = await startBrowser();
   const page = await browser.newPage({ viewport });

@@ -125,6 +125,7 @@ std::string pdf_ua_claim(const DocumentInspection& report) {
 
 std::string spot_inks(const DocumentInspection& report) {
     std::vector<std::string> names;
+    names.reserve(report.spot_inks.size());
     for (const auto& ink : report.spot_inks) {
         names.push_back(ink.name);
     }

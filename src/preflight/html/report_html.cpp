@@ -40,9 +40,9 @@ table.facts td { overflow-wrap: anywhere; }
 ul.findings { list-style: none; padding: 0; margin: 0; }
 ul.findings li { padding: .45rem .7rem; margin: 0 0 .4rem; border-left: 4px solid;
   background: #f7f7f9; }
-li.error { border-color: #b3261e; }
-li.warning { border-color: #a05a00; }
-li.info { border-color: #5a5a66; }
+ul.findings li.error { border-color: #b3261e; }
+ul.findings li.warning { border-color: #a05a00; }
+ul.findings li.info { border-color: #5a5a66; }
 .pages { display: block; color: #55555f; font-size: .9em; }
 .rule { color: #55555f; font-size: .85em; font-family: ui-monospace, monospace; }
 .none { color: #55555f; }

@@ -1,0 +1,95 @@
+// The store of kept reports: the least recently used go first once the
+// estimated bytes pass the budget, and the settings file's location.
+#include "kept_reports.hpp"
+
+#include <veltrine/commands/settings_location.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace veltrine::commands {
+namespace {
+
+SharedReport report_named(const std::string& name) {
+    auto report = std::make_shared<inspector::DocumentInspection>();
+    report->file_name = name;
+    return report;
+}
+
+std::string kept_name(KeptReports& reports, const std::string& path) {
+    const auto kept = reports.find(path);
+    return kept ? kept->file_name : "";
+}
+
+TEST(KeptReports, TheLeastRecentlyUsedGoFirstOnceTheBudgetIsFull) {
+    KeptReports reports(100);
+    reports.keep("/a.pdf", report_named("a"), 40);
+    reports.keep("/b.pdf", report_named("b"), 40);
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "a"); // a is now used more recently than b
+    reports.keep("/c.pdf", report_named("c"), 40);
+    EXPECT_EQ(kept_name(reports, "/b.pdf"), "");
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "a");
+    EXPECT_EQ(kept_name(reports, "/c.pdf"), "c");
+    EXPECT_EQ(reports.kept_bytes(), 80U);
+
+    // Kept again: the new report replaces the old, and its size counts.
+    reports.keep("/a.pdf", report_named("a2"), 10);
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "a2");
+    EXPECT_EQ(reports.kept_bytes(), 50U);
+
+    // Larger than the whole budget: not kept, and nothing evicted for it,
+    // but an older report of the same file is not answered in its place.
+    reports.keep("/c.pdf", report_named("huge"), 101);
+    EXPECT_EQ(kept_name(reports, "/c.pdf"), "");
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "a2");
+    EXPECT_EQ(reports.kept_bytes(), 10U);
+
+    // A report held by a caller outlives its eviction.
+    const auto held = reports.find("/a.pdf");
+    reports.keep("/d.pdf", report_named("d"), 100);
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "");
+    EXPECT_EQ(held->file_name, "a2");
+}
+
+// Restores an environment variable when it goes.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+    ~EnvironmentValue() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SettingsLocation, FollowsXdgConfigHomeElseHome) {
+    const struct {
+        const char* config_home;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/config", "/home/ann", "/tmp/config/veltrine/settings.json"},
+        {"relative/config", "/home/ann", "/home/ann/.config/veltrine/settings.json"},
+        {"", "/home/ann", "/home/ann/.config/veltrine/settings.json"},
+        {nullptr, "/home/ann", "/home/ann/.config/veltrine/settings.json"},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& sample : cases) {
+        const EnvironmentValue config_home("XDG_CONFIG_HOME", sample.config_home);
+        const EnvironmentValue home("HOME", sample.home);
+        EXPECT_EQ(settings_file_location().string(), sample.expected)
+            << (sample.config_home ? sample.config_home : "(unset)");
+    }
+}
+
+} // namespace
+} // namespace veltrine::commands

@@ -41,13 +41,17 @@ const done = (findings: CheckFinding[]): DocumentCheck => ({
 });
 
 describe("the checks view", () => {
-  it("groups the findings by severity, and a finding shows its records on its first page", () => {
+  it("groups the findings by severity, and a finding on a page shows its records there", () => {
     const handlers = show(
       done([
         finding("warning", "Hairline of 0.1 pt.", [1]),
         finding("error", "The Gold path overprints white.", [2], [{ kind: "spot_path", index: 0 }]),
+        finding("warning", "The file claims no PDF/X conformance.", []),
       ]),
     );
+    // A finding on no page has nothing to show: text, not a button.
+    expect(screen.getByText("The file claims no PDF/X conformance.")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /PDF\/X/ })).toBeNull();
     const groups = screen.getAllByRole("region").slice(1);
     expect(groups.map((group) => group.getAttribute("aria-label"))).toEqual(["Errors", "Warnings"]);
     fireEvent.click(within(groups[0]).getByRole("button", { name: /overprints white/ }));

@@ -131,22 +131,28 @@ function FindingRow({
 }) {
   const Icon = severityIcons[finding.severity];
   const target = findingTarget(report, finding);
-  return (
-    <button
-      type="button"
-      className={`finding-row severity-${finding.severity}`}
-      data-rule={finding.rule}
-      disabled={target === null}
-      onClick={() => {
-        if (target) onShowFinding(target);
-      }}
-    >
+  const className = `finding-row severity-${finding.severity}`;
+  const text = (
+    <>
       <Icon size={15} className="finding-icon" aria-hidden="true" />
       <span className="row-text">
         <span className="row-title">{finding.message}</span>
         <span className="row-detail">{findingPagesText(finding)}</span>
       </span>
-      {target && <span className="evidence-show">Show</span>}
+    </>
+  );
+  // A finding on no page (the document's PDF/X claim, say) has nothing to show.
+  if (target === null) {
+    return (
+      <div className={className} data-rule={finding.rule}>
+        {text}
+      </div>
+    );
+  }
+  return (
+    <button type="button" className={className} data-rule={finding.rule} onClick={() => onShowFinding(target)}>
+      {text}
+      <span className="evidence-show">Show</span>
     </button>
   );
 }

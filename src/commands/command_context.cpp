@@ -18,7 +18,8 @@ std::pair<std::string, std::string> save_dialog_start(const std::string& source,
 }
 
 Reply choose_destination(CommandContext& context, const FileFilter& filter,
-                         const std::string& folder, const std::string& proposed_name) {
+                         const std::string& folder, const std::string& proposed_name,
+                         file_access::OutputKind kind) {
     const auto chosen = context.dialogs.save_file(filter, folder, proposed_name);
     if (!chosen) {
         return Reply::json("null");
@@ -26,7 +27,7 @@ Reply choose_destination(CommandContext& context, const FileFilter& filter,
     if (!chosen->path) {
         return Reply::error(std::string(not_a_local_file));
     }
-    auto granted = context.access.register_destination(*chosen->path);
+    auto granted = context.access.register_destination(*chosen->path, kind);
     return granted ? Reply::json(json_text(*granted)) : Reply::error(granted.error());
 }
 

@@ -39,9 +39,10 @@ std::string json_text(const nlohmann::json& value);
 std::pair<std::string, std::string> save_dialog_start(const std::string& source,
                                                       std::string_view suffix);
 
-// Asks the save dialog for a destination and grants it for one use; null
-// when cancelled.
+// Asks the save dialog for a destination of the kind and grants it for one
+// use; null when cancelled.
 Reply choose_destination(CommandContext& context, const FileFilter& filter,
-                         const std::string& folder, const std::string& proposed_name);
+                         const std::string& folder, const std::string& proposed_name,
+                         file_access::OutputKind kind);
 
 } // namespace veltrine::commands

@@ -94,7 +94,8 @@ Reply choose_spot_destination(CommandContext& context, const CommandArguments& a
         return Reply::error(source.error());
     }
     const auto [folder, proposed_name] = save_dialog_start(*source, "-edited.pdf");
-    return choose_destination(context, pdf_filter(), folder, proposed_name);
+    return choose_destination(context, pdf_filter(), folder, proposed_name,
+                              file_access::pdf_output);
 }
 
 // The copy is kept like any inspected PDF, so that it is checked without

@@ -76,15 +76,7 @@ Reply choose_report_destination_command(CommandContext& context,
     }
     const auto [folder, proposed_name] =
         save_dialog_start(*source, "-report." + std::string(format->name));
-    const auto chosen = context.dialogs.save_file(format->filter, folder, proposed_name);
-    if (!chosen) {
-        return Reply::json("null");
-    }
-    if (!chosen->path) {
-        return Reply::error(std::string(not_a_local_file));
-    }
-    auto granted = context.access.register_destination(*chosen->path, format->output);
-    return granted ? Reply::json(json_text(*granted)) : Reply::error(granted.error());
+    return choose_destination(context, format->filter, folder, proposed_name, format->output);
 }
 
 Reply export_report_command(CommandContext& context, const CommandArguments& arguments) {

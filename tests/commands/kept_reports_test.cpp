@@ -1,6 +1,8 @@
 // The store of kept reports: the least recently used go first once the
 // estimated bytes pass the budget, and the settings file's location.
+#include "kept_inspection.hpp"
 #include "kept_reports.hpp"
+#include "pdf_builder.hpp"
 
 #include <veltrine/commands/settings_location.hpp>
 
@@ -51,6 +53,40 @@ TEST(KeptReports, TheLeastRecentlyUsedGoFirstOnceTheBudgetIsFull) {
     reports.keep("/d.pdf", report_named("d"), 100);
     EXPECT_EQ(kept_name(reports, "/a.pdf"), "");
     EXPECT_EQ(held->file_name, "a2");
+}
+
+// Evicted, a report is read again from the file as it is now; kept, it is
+// answered as it was inspected.
+TEST(KeptReports, AnEvictedReportIsInspectedAgain) {
+    testing::TempDir dir;
+    const auto pdf = [](const char* media_box) {
+        return testing::single_page_pdf(std::string("/MediaBox ") + media_box);
+    };
+    const std::string first = dir.write("first.pdf", pdf("[0 0 100 100]")).string();
+    const std::string second = dir.write("second.pdf", pdf("[0 0 200 200]")).string();
+    const auto width = [](const std::expected<SharedReport, std::string>& report) {
+        return report ? (*report)->pages.at(0).media_box.width : -1.0;
+    };
+
+    // Room for one report only.
+    const Reply kept = [&] {
+        KeptReports probe;
+        return inspect_and_keep(probe, first);
+    }();
+    ASSERT_EQ(kept.kind, Reply::Kind::json) << kept.body;
+    KeptReports reports(kept.body.size() + 1);
+    ASSERT_EQ(inspect_and_keep(reports, first).kind, Reply::Kind::json);
+    dir.write("first.pdf", pdf("[0 0 300 300]"));
+    EXPECT_EQ(width(kept_or_inspected(reports, first)), 100.0);
+
+    ASSERT_EQ(inspect_and_keep(reports, second).kind, Reply::Kind::json);
+    EXPECT_EQ(reports.find(first), nullptr);
+    EXPECT_EQ(width(kept_or_inspected(reports, first)), 300.0);
+    // The new reading is kept in turn, in place of the other.
+    EXPECT_EQ(reports.find(second), nullptr);
+    dir.write("first.pdf", "no longer a PDF");
+    EXPECT_EQ(width(kept_or_inspected(reports, first)), 300.0);
+    EXPECT_FALSE(kept_or_inspected(reports, second + ".gone").has_value());
 }
 
 // Restores an environment variable when it goes.

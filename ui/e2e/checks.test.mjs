@@ -39,10 +39,10 @@ after(() => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-/** The app with a new settings folder, or with `settings` again, as after a restart. */
+/** The app with a new settings folder, or with `settings` (the same again is a restart). */
 async function openApp(settings) {
   app = await openAppPage({ configDir: settings });
-  return { ...app, settings: app.bridge.configDir };
+  return app;
 }
 
 async function closeApp() {
@@ -147,7 +147,8 @@ describe("checks against print profiles", { concurrency: false }, () => {
   });
 
   it("checks every document again when the profile changes, and the core remembers the choice", async () => {
-    const { page, bridge, settings } = await openApp();
+    const settings = mkdtempSync(join(work, "config-"));
+    const { page, bridge } = await openApp(settings);
     let paths;
     let wide;
     try {

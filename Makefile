@@ -62,6 +62,7 @@ bench-ui: ui build
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/preview_bench.mjs
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/thumbnail_memory_bench.mjs
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_batch_bench.mjs
+	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_profile_bench.mjs
 	bench/check_switch_bench.py --bridge $(abspath $(BUILD_DIR))/tools/veltrine-bridge
 
 deps-fuzz:

@@ -1,7 +1,7 @@
 // Starts veltrine-bridge serving ui/dist and Debian's Chromium driving it.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -19,8 +19,10 @@ const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
  * The bridge remembers the chosen print profile in
  * $XDG_CONFIG_HOME/veltrine/settings.json: each bridge gets a new, empty
  * config folder unless one is given (the same folder again is a restart).
+ * A folder it made goes when it stops.
  */
-export async function startBridge({ configDir = mkdtempSync(join(tmpdir(), "veltrine-config-")) } = {}) {
+export async function startBridge({ configDir: given } = {}) {
+  const configDir = given ?? mkdtempSync(join(tmpdir(), "veltrine-config-"));
   const child = spawn(bridgePath, ["--port", "0", "--page", join(uiDir, "dist")], {
     stdio: ["ignore", "pipe", "inherit"],
     env: { ...process.env, XDG_CONFIG_HOME: configDir },
@@ -50,7 +52,10 @@ export async function startBridge({ configDir = mkdtempSync(join(tmpdir(), "velt
     queueDialog: (answer) => post("/test/dialog", answer),
     drop: (paths) => post("/test/drop", { paths }),
     menu: (id) => post("/test/menu", { id }),
-    stop: () => child.kill("SIGTERM"),
+    stop: () => {
+      child.kill("SIGTERM");
+      if (given === undefined) rmSync(configDir, { recursive: true, force: true });
+    },
   };
 }
 
@@ -106,11 +111,16 @@ async function settlesTo(read, holds, timeout, check) {
 /**
  * The bridge, Chromium and the app's page loaded from the bridge, its event
  * stream open; `beforeLoad` prepares the bridge first (a scripted update
- * feed, for the check at start-up). `problems` collects page errors, pop-ups
- * and requests to any other origin; `close` ends it all.
+ * feed, for the check at start-up) and `configDir` is its config folder as
+ * startBridge takes it. `problems` collects page errors, pop-ups and requests
+ * to any other origin; `close` ends it all.
  */
-export async function openAppPage({ viewport = { width: 1280, height: 820 }, beforeLoad = async () => {} } = {}) {
-  const bridge = await startBridge();
+export async function openAppPage({
+  viewport = { width: 1280, height: 820 },
+  beforeLoad = async () => {},
+  configDir,
+} = {}) {
+  const bridge = await startBridge({ configDir });
   await beforeLoad(bridge);
   const browser = await startBrowser();
   const page = await browser.newPage({ viewport });

@@ -1,4 +1,5 @@
 import { DocumentsSection } from "./components/DocumentsSection";
+import { ExportSheet } from "./components/ExportSheet";
 import { RenameSheet } from "./components/RenameSheet";
 import { PagesSection } from "./preview/PagesSection";
 import { StatusBar } from "./components/StatusBar";
@@ -33,6 +34,7 @@ function Window() {
       </div>
       <StatusBar />
       <RenameSheet />
+      <ExportSheet />
       <UpdateSheet />
     </div>
   );

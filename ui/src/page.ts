@@ -1,7 +1,9 @@
 // The page's state and the routines that change it, made once at page load.
 import { createContext, useContext } from "react";
+import { createCheckActions, type CheckActions } from "./state/checkActions";
 import { createDocumentActions, type DocumentActions } from "./state/documentActions";
 import { nextAnimationFrame, type ScheduleFrame } from "./state/entryWriter";
+import { createExportActions, type ExportActions } from "./state/exportActions";
 import { initialPageState, type PageState } from "./state/pageState";
 import { createRenameActions, type RenameActions } from "./state/renameActions";
 import { createStore, useStore, type Store } from "./state/store";
@@ -16,6 +18,8 @@ export interface Page {
   view: ViewActions;
   rename: RenameActions;
   updates: UpdateActions;
+  checks: CheckActions;
+  exports: ExportActions;
 }
 
 export function createPage(
@@ -25,13 +29,19 @@ export function createPage(
   scheduleFrame: ScheduleFrame = nextAnimationFrame,
 ): Page {
   const store = createStore(initial);
+  const checks = createCheckActions(store, invoke);
   return {
     store,
     invoke,
-    documents: createDocumentActions(store, invoke, scheduleFrame),
+    documents: createDocumentActions(store, invoke, scheduleFrame, {
+      inspected: checks.checkInspectedInBatch,
+      batchEnded: checks.batchEnded,
+    }),
     view: createViewActions(store),
-    rename: createRenameActions(store, invoke),
+    rename: createRenameActions(store, invoke, checks.checkInspected),
     updates: createUpdateActions(store, updater),
+    checks,
+    exports: createExportActions(store, invoke),
   };
 }
 

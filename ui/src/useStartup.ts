@@ -1,5 +1,5 @@
-// Start-up: the version, whether this build has an update feed, the core's
-// events and the window's keyboard shortcuts.
+// Start-up: the version, whether this build has an update feed, the print
+// profiles, the core's events and the window's keyboard shortcuts.
 import { useEffect } from "react";
 import { type EventName, listen } from "./bridge";
 import { isFieldTarget, keyCommand, type KeyCommand } from "./keyboard";
@@ -10,7 +10,7 @@ import { followSelectionForPreview } from "./state/previewDocument";
 export function useStartup(page: Page): void {
   useEffect(() => {
     let live = true;
-    const { store, invoke, documents, view, updates } = page;
+    const { store, invoke, documents, view, updates, checks, exports } = page;
 
     invoke("shell:version").then(
       (version) => {
@@ -18,6 +18,7 @@ export function useStartup(page: Page): void {
       },
       () => {},
     );
+    void checks.loadProfiles();
     invoke("shell:updater_configured").then(
       (configured) => {
         if (!live) return;
@@ -50,8 +51,8 @@ export function useStartup(page: Page): void {
     function runViewCommand(command: KeyCommand): boolean {
       const run = viewCommands[command];
       if (!run) return false;
-      const { renameSource, updateSheetOpen } = store.get();
-      if (renameSource === null && !updateSheetOpen) run();
+      const { renameSource, updateSheetOpen, exportDocument } = store.get();
+      if (renameSource === null && !updateSheetOpen && exportDocument === null) run();
       return true;
     }
 
@@ -59,6 +60,7 @@ export function useStartup(page: Page): void {
       listen("veltrine://open", () => void documents.chooseAndOpenPdfs()),
       listen("veltrine://open-folder", () => void documents.chooseAndOpenFolder()),
       listen("veltrine://check-updates", () => void updates.checkForUpdates()),
+      listen("veltrine://export-report", exports.openExport),
       listen("veltrine://drop-pdfs", (payload) => void documents.openDropped(payload)),
       ...menuCommands.map(([name, command]) => listen(name, () => runViewCommand(command))),
     ];

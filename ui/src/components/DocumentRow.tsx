@@ -1,13 +1,19 @@
-import { FileText, X } from "lucide-react";
+import { X } from "lucide-react";
 import { type KeyboardEvent, memo } from "react";
 import { baseName } from "../format";
 import { shortenMiddle } from "../middleShortening";
 import { documentSubtitle } from "../state/messages";
 import type { DocumentEntry } from "../state/pageState";
+import { useDelayedFlag } from "../preview/useDelayedFlag";
+import { recheckNoticeDelayMs, type RowVerdict } from "../state/verdicts";
+import { VerdictIcon } from "./VerdictIcon";
 
 interface DocumentRowProps {
   entry: DocumentEntry;
   selected: boolean;
+  verdict: RowVerdict;
+  /** Shown for a while instead of "pending" when the check is run again for another profile. */
+  verdictBefore: RowVerdict | null;
   fits: (text: string) => boolean;
   onSelect: (path: string) => void;
   onRemove: (path: string) => void;
@@ -15,15 +21,25 @@ interface DocumentRowProps {
 
 /**
  * One entry of the document list. Rendered again only when its own entry, its
- * selection or the room for names changes.
+ * selection, its verdict or the room for names changes.
  */
-export const DocumentRow = memo(function DocumentRow({ entry, selected, fits, onSelect, onRemove }: DocumentRowProps) {
+export const DocumentRow = memo(function DocumentRow({
+  entry,
+  selected,
+  verdict,
+  verdictBefore,
+  fits,
+  onSelect,
+  onRemove,
+}: DocumentRowProps) {
   const classes = ["document-row", selected ? "selected" : "", entry.status === "error" ? "error" : ""]
     .filter(Boolean)
     .join(" ");
   const name = entry.report ? entry.report.file_name : baseName(entry.path);
   const shown = shortenMiddle(name, fits);
   const subtitle = documentSubtitle(entry);
+  const waitedLong = useDelayedFlag(verdictBefore !== null, recheckNoticeDelayMs);
+  const shownVerdict = verdictBefore !== null && !waitedLong ? verdictBefore : verdict;
 
   function onKeyDown(event: KeyboardEvent<HTMLButtonElement>) {
     if (event.key !== "Delete") return;
@@ -42,7 +58,7 @@ export const DocumentRow = memo(function DocumentRow({ entry, selected, fits, on
         onClick={() => onSelect(entry.path)}
         onKeyDown={onKeyDown}
       >
-        <FileText size={17} className="document-icon" aria-hidden="true" />
+        <VerdictIcon verdict={shownVerdict} size={17} className="document-icon" />
         <span className="document-text">
           <span className="document-title">
             {shown === name ? (

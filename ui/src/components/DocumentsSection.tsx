@@ -2,7 +2,8 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { FilePlusCorner, FolderPlus } from "lucide-react";
 import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { usePage, usePageState } from "../page";
-import { type DocumentEntry, listedDocuments } from "../state/pageState";
+import { type DocumentCheck, type DocumentEntry, listedDocuments } from "../state/pageState";
+import { type RowVerdict, rowVerdict } from "../state/verdicts";
 import { DocumentRow } from "./DocumentRow";
 import { ToolButton } from "./ToolButton";
 import { useNameFit } from "./useNameFit";
@@ -12,11 +13,18 @@ const rowHeight = 44;
 
 const failed = (entry: DocumentEntry) => entry.status === "error";
 
+/** The verdict against the profile before, while the check for the one chosen now is on its way. */
+function earlierVerdict(entry: DocumentEntry, check: DocumentCheck | undefined): RowVerdict | null {
+  if (entry.status !== "ready" || check?.status !== "checking" || !check.previous) return null;
+  return check.previous.verdict;
+}
+
 export function DocumentsSection() {
   const { documents: actions } = usePage();
   const documents = usePageState((state) => state.documents);
   const selectedPath = usePageState((state) => state.selectedPath);
   const showOnlyFailed = usePageState((state) => state.showOnlyFailed);
+  const checks = usePageState((state) => state.checks);
   const failedCount = useMemo(() => documents.filter(failed).length, [documents]);
   const shown = useMemo(() => listedDocuments(documents, showOnlyFailed), [documents, showOnlyFailed]);
 
@@ -106,6 +114,8 @@ export function DocumentsSection() {
                 <DocumentRow
                   entry={entry}
                   selected={entry.path === selectedPath}
+                  verdict={rowVerdict(entry, checks.get(entry.path))}
+                  verdictBefore={earlierVerdict(entry, checks.get(entry.path))}
                   fits={fits}
                   onSelect={actions.selectDocument}
                   onRemove={onRemove}

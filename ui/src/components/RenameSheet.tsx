@@ -1,7 +1,7 @@
 import { ArrowRightLeft, Palette } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { baseName } from "../format";
 import { usePage, usePageState } from "../page";
+import { sheetDocumentName } from "../state/pageState";
 import { canSaveRename } from "../state/renameActions";
 import { SheetFrame } from "./SheetFrame";
 import { useSpotNameClash } from "./useSpotNameClash";
@@ -12,10 +12,7 @@ export function RenameSheet() {
   const source = usePageState((state) => state.renameSource);
   const target = usePageState((state) => state.renameTarget);
   const documentPath = usePageState((state) => state.renameDocument);
-  const documentName = usePageState((state) => {
-    const entry = state.documents.find((candidate) => candidate.path === state.renameDocument);
-    return entry?.report?.file_name ?? (state.renameDocument === null ? "" : baseName(state.renameDocument));
-  });
+  const documentName = usePageState((state) => sheetDocumentName(state, state.renameDocument));
   const canSave = usePageState(canSaveRename);
   const clash = useSpotNameClash();
   const field = useRef<HTMLInputElement>(null);

@@ -1,6 +1,8 @@
 import { usePage, usePageState } from "../page";
 import { statusBarLeftText } from "../state/messages";
 import { installStarted } from "../state/updateActions";
+import { useDelayedFlag } from "../preview/useDelayedFlag";
+import { batchRechecking, batchVerdictsText, recheckNoticeDelayMs } from "../state/verdicts";
 
 /**
  * The window's last line: what is selected or running on the left, the last
@@ -12,6 +14,8 @@ export function StatusBar() {
   const progress = usePageState((state) => state.batchProgress);
   const left = usePageState(statusBarLeftText);
   const message = usePageState((state) => state.statusMessage);
+  const waitedLong = useDelayedFlag(usePageState(batchRechecking), recheckNoticeDelayMs);
+  const verdicts = usePageState((state) => batchVerdictsText(state, waitedLong));
   // Once its installation has started, the update is the sheet's alone.
   const update = usePageState((state) => (installStarted(state.phase) ? null : state.update));
   return (
@@ -35,6 +39,11 @@ export function StatusBar() {
       <span className="status-message" aria-live="polite">
         {message ?? ""}
       </span>
+      {verdicts !== "" && (
+        <span className="status-verdicts" aria-live="polite">
+          {verdicts}
+        </span>
+      )}
       {update && (
         <button type="button" className="status-action" onClick={() => store.set({ updateSheetOpen: true })}>
           Update {update.version} available

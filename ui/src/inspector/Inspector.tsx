@@ -1,10 +1,11 @@
 import { FileX, Layers } from "lucide-react";
-import { useState } from "react";
+import { type ReactNode, useState } from "react";
 import { usePage, usePageState } from "../page";
 import type { DocumentInspection, PageInfo } from "../report";
 import type { Highlight, PageState } from "../state/pageState";
 import { currentPageRecord, selectedEntry, selectedReport } from "../state/pageState";
 import { AssetsTab } from "./AssetsTab";
+import { ChecksTab } from "./ChecksTab";
 import { InksTab } from "./InksTab";
 import { OverviewTab } from "./OverviewTab";
 
@@ -21,6 +22,7 @@ export function Inspector() {
       failure={failure}
       onRename={view.startRename}
       onShowObject={view.showObject}
+      checks={report && <ChecksTab report={report} />}
     />
   );
 }
@@ -32,12 +34,13 @@ function selectedFailure(state: PageState): string | null {
   return entry.error || "The PDF could not be inspected.";
 }
 
-export type InspectorTab = "overview" | "inks" | "assets";
+export type InspectorTab = "overview" | "inks" | "assets" | "checks";
 
 const tabs: readonly { id: InspectorTab; label: string }[] = [
   { id: "overview", label: "Overview" },
   { id: "inks", label: "Inks" },
   { id: "assets", label: "Assets" },
+  { id: "checks", label: "Checks" },
 ];
 
 export interface InspectorPanelsProps {
@@ -47,9 +50,18 @@ export interface InspectorPanelsProps {
   failure?: string | null;
   onRename: (inkName: string) => void;
   onShowObject: (highlight: Highlight) => void;
+  /** The "Checks" tab's content, for the selected report. */
+  checks?: ReactNode;
 }
 
-export function InspectorPanels({ report, page, failure = null, onRename, onShowObject }: InspectorPanelsProps) {
+export function InspectorPanels({
+  report,
+  page,
+  failure = null,
+  onRename,
+  onShowObject,
+  checks = null,
+}: InspectorPanelsProps) {
   const [tab, setTab] = useState<InspectorTab>("overview");
   const heading = report ? "Document details" : failure !== null ? "Could not inspect this PDF" : "No selection";
   return (
@@ -85,6 +97,7 @@ export function InspectorPanels({ report, page, failure = null, onRename, onShow
             {tab === "overview" && <OverviewTab report={report} page={page} />}
             {tab === "inks" && <InksTab report={report} onRename={onRename} onShowObject={onShowObject} />}
             {tab === "assets" && <AssetsTab report={report} onShowObject={onShowObject} />}
+            {tab === "checks" && checks}
           </div>
         </>
       ) : failure !== null ? (

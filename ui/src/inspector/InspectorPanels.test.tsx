@@ -31,13 +31,14 @@ describe("the inspector column", () => {
     expect(screen.queryByRole("tablist")).toBeNull();
   });
 
-  it("starts on Overview, with three tabs of which one is selected", () => {
+  it("starts on Overview, with four tabs of which one is selected", () => {
     show(emptyReport());
     const tabs = within(screen.getByRole("tablist", { name: "Inspector sections" })).getAllByRole("tab");
     expect(tabs.map((tab) => [tab.textContent, tab.getAttribute("aria-selected")])).toEqual([
       ["Overview", "true"],
       ["Inks", "false"],
       ["Assets", "false"],
+      ["Checks", "false"],
     ]);
     expect(screen.getByRole("tabpanel").getAttribute("aria-labelledby")).toBe(tabs[0].id);
   });

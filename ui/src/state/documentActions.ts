@@ -67,6 +67,11 @@ export function dropPayloadPaths(payload: unknown): { paths: string[] } | { erro
   return { error: dropFailedMessage };
 }
 
+export interface InspectionListener {
+  inspected(paths: readonly string[]): void;
+  batchEnded(): void;
+}
+
 export interface DocumentActions {
   openPaths(paths: readonly string[]): Promise<void>;
   chooseAndOpenPdfs(): Promise<void>;
@@ -107,6 +112,8 @@ export function createDocumentActions(
   store: Store<PageState>,
   invoke: Invoke,
   scheduleFrame: ScheduleFrame = nextAnimationFrame,
+  /** Told of the files each answer brought reports for, and of the batch's end, to check them. */
+  inspections: InspectionListener = { inspected: () => {}, batchEnded: () => {} },
 ): DocumentActions {
   let batch: Batch | null = null;
   const writer = createEntryWriter(store, scheduleFrame);
@@ -150,6 +157,7 @@ export function createDocumentActions(
     for (let chunk = takeChunk(running); chunk.length > 0; chunk = takeChunk(running)) {
       for (const path of chunk) writer.write({ path, report: null, status: "inspecting" });
       const answers = await inspectChunk(chunk);
+      const inspected: string[] = [];
       for (const path of chunk) {
         const answer = answers.get(path) ?? { path, report: null, error: unansweredMessage };
         if (answer.report === null && answer.error === null) {
@@ -167,9 +175,13 @@ export function createDocumentActions(
           entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
         }
         // An entry removed while its file was inspected stays removed.
-        if (writer.isListed(path)) writer.write(entry);
+        if (writer.isListed(path)) {
+          writer.write(entry);
+          if (entry.report !== null) inspected.push(path);
+        }
         running.done += 1;
       }
+      if (inspected.length > 0) inspections.inspected(inspected);
       store.set({ batchProgress: progressOf(running) });
     }
   }
@@ -224,19 +236,23 @@ export function createDocumentActions(
         // inspected: the list still shows everything the user chose, and
         // what is left can be dropped again or removed at will.
         const skipped = new Set([...running.again, ...running.waiting.slice(running.next)]);
+        const message = batchStoppedMessage(running.done, running.total, running.failed);
         store.set((state) => ({
           documents: state.documents.map((entry) =>
             skipped.has(entry.path) && entry.status === "queued" ? { ...entry, status: "skipped" } : entry,
           ),
-          statusMessage: batchStoppedMessage(running.done, running.total, running.failed),
+          statusMessage: message,
+          lastBatch: { message, paths: kept },
         }));
       } else {
-        store.set({ statusMessage: batchClosingMessage(running.failed, running.total) });
+        const message = batchClosingMessage(running.failed, running.total);
+        store.set({ statusMessage: message, lastBatch: { message, paths: kept } });
       }
     } finally {
       writer.flush();
       batch = null;
       store.set({ batchProgress: null });
+      inspections.batchEnded();
     }
   }
 

@@ -1,5 +1,7 @@
 // The page's state: everything the window shows, created empty at page load.
 import type { PDFDocumentProxy } from "pdfjs-dist";
+import type { CheckResult, ProfileChoices } from "../contract/generated";
+import { baseName } from "../format";
 import type { DocumentInspection, PageInfo, PdfBox } from "../report";
 
 /** "skipped": the batch that listed the file was stopped before reaching it. */
@@ -10,6 +12,28 @@ export interface DocumentEntry {
   report: DocumentInspection | null;
   status: DocumentStatus;
   error?: string;
+}
+
+/** A document's check against the chosen profile, kept apart from its entry (the check follows it). */
+export type DocumentCheck =
+  /** `previous`: the result against the profile chosen before, while the new one is on its way. */
+  | { status: "checking"; previous?: CheckResult }
+  | { status: "done"; result: CheckResult }
+  | { status: "failed"; error: string };
+
+export interface ProfileState {
+  /** The profiles as the core last listed them; null until it answered. */
+  choices: ProfileChoices | null;
+  /** Why the profiles could not be listed, or why a profile could not be opened or chosen. */
+  error: string | null;
+}
+
+export type ReportFormat = "html" | "json";
+
+/** The message that closed the last batch, and the files it inspected, for their verdicts' counts. */
+export interface FinishedBatch {
+  message: string;
+  paths: readonly string[];
 }
 
 export type HighlightTone = "purple" | "amber" | "blue";
@@ -64,6 +88,14 @@ export interface PageState {
   renaming: boolean;
   batchProgress: BatchProgress | null;
   statusMessage: string | null;
+  lastBatch: FinishedBatch | null;
+  /** By path; only an inspected document's check is shown. */
+  checks: ReadonlyMap<string, DocumentCheck>;
+  profiles: ProfileState;
+  /** The document the export sheet was opened for; the sheet is open while set. */
+  exportDocument: string | null;
+  exportFormat: ReportFormat;
+  exporting: boolean;
   /** Why the selected document's preview cannot be shown, for the viewer; null while nothing failed. */
   previewFailure: PreviewFailure | null;
   updaterConfigured: boolean;
@@ -94,6 +126,12 @@ export function initialPageState(): PageState {
     renaming: false,
     batchProgress: null,
     statusMessage: null,
+    lastBatch: null,
+    checks: new Map(),
+    profiles: { choices: null, error: null },
+    exportDocument: null,
+    exportFormat: "html",
+    exporting: false,
     previewFailure: null,
     updaterConfigured: false,
     updateSheetOpen: false,
@@ -114,6 +152,13 @@ export function selectedEntry(state: PageState): DocumentEntry | null {
 /** The entries the list shows: all of them, or only those whose inspection failed. */
 export function listedDocuments(documents: readonly DocumentEntry[], onlyFailed: boolean): readonly DocumentEntry[] {
   return onlyFailed ? documents.filter((entry) => entry.status === "error") : documents;
+}
+
+/** How a sheet names the document it was opened for: its report's file name, else the path's last part. */
+export function sheetDocumentName(state: PageState, path: string | null): string {
+  if (path === null) return "";
+  const entry = state.documents.find((candidate) => candidate.path === path);
+  return entry?.report?.file_name ?? baseName(path);
 }
 
 export function selectedReport(state: PageState): DocumentInspection | null {

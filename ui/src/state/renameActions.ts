@@ -19,7 +19,12 @@ export function canSaveRename(
   );
 }
 
-export function createRenameActions(store: Store<PageState>, invoke: Invoke) {
+export function createRenameActions(
+  store: Store<PageState>,
+  invoke: Invoke,
+  /** Told of the saved copy, to check it. */
+  onSaved: (paths: readonly string[]) => void = () => {},
+) {
   return {
     async saveRenamedCopy(): Promise<void> {
       const state = store.get();
@@ -46,6 +51,7 @@ export function createRenameActions(store: Store<PageState>, invoke: Invoke) {
           renameDocument: null,
           statusMessage: `Saved ${baseName(destination)}.`,
         }));
+        onSaved([destination]);
       } catch (error) {
         store.set({ statusMessage: errorText(error) });
       } finally {

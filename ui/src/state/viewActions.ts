@@ -19,6 +19,8 @@ export interface ViewActions {
   toggleInspector(): void;
   toggleGuides(): void;
   showObject(highlight: Highlight): void;
+  /** Opens page `page` of the selected report with these outlines on it. */
+  showOnPage(page: number, highlights: Highlight[]): void;
   startRename(inkName: string): void;
   closeRename(): void;
   escape(): void;
@@ -67,6 +69,9 @@ export function createViewActions(store: Store<PageState>): ViewActions {
     showObject(highlight) {
       store.set({ pageNumber: highlight.page, highlights: [highlight], showBoxes: false });
     },
+    showOnPage(page, highlights) {
+      store.set({ pageNumber: page, highlights, showBoxes: false });
+    },
     startRename(inkName) {
       const document = store.get().selectedPath;
       if (document === null) return;
@@ -76,7 +81,13 @@ export function createViewActions(store: Store<PageState>): ViewActions {
       store.set({ renameSource: null, renameDocument: null });
     },
     escape() {
-      store.set({ renameSource: null, renameDocument: null, statusMessage: null });
+      const { exporting } = store.get();
+      store.set({
+        renameSource: null,
+        renameDocument: null,
+        statusMessage: null,
+        ...(exporting ? {} : { exportDocument: null }),
+      });
     },
   };
 }

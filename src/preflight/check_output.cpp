@@ -1,3 +1,5 @@
+#include "markup_text.hpp"
+
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
 #include <veltrine/support/utf8.hpp>
@@ -24,39 +26,6 @@ Json finding_json(const Finding& finding) {
                 {"refs", std::move(refs)}};
 }
 
-// Text for XML 1.0: UTF-8 (invalid bytes replaced), the five special
-// characters escaped, and control characters XML cannot hold dropped.
-std::string xml_text(std::string_view raw) {
-    const std::string text = utf8_lossy(raw);
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char letter : text) {
-        switch (letter) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&apos;";
-            break;
-        default:
-            if (static_cast<unsigned char>(letter) >= 0x20 || letter == '\t' || letter == '\n' ||
-                letter == '\r') {
-                escaped.push_back(letter);
-            }
-        }
-    }
-    return escaped;
-}
-
 std::string finding_line(const Finding& finding) {
     std::string line = std::string(severity_name(finding.severity)) + ": " + finding.message;
     return line;
@@ -79,7 +48,7 @@ std::string check_result_json(const std::string& file, const Profile& profile,
 
 std::string junit_begin(const Profile& profile) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"Veltrine check: " +
-           xml_text(profile.title) + "\">\n";
+           detail::markup_text(profile.title) + "\">\n";
 }
 
 std::string junit_file(const std::string& file, const Profile& profile, const CheckResult& result) {
@@ -93,11 +62,12 @@ std::string junit_file(const std::string& file, const Profile& profile, const Ch
             ++failures;
         }
     }
-    const auto name = xml_text(file);
+    const auto name = detail::markup_text(file);
     std::string xml = "  <testsuite name=\"" + name + "\" tests=\"" + std::to_string(rules.size()) +
                       "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\">\n";
     for (const auto rule : rules) {
-        xml += "    <testcase classname=\"" + name + "\" name=\"" + xml_text(rule) + "\"";
+        xml +=
+            "    <testcase classname=\"" + name + "\" name=\"" + detail::markup_text(rule) + "\"";
         std::string failure;
         std::string output;
         for (const auto& finding : result.findings) {
@@ -117,11 +87,11 @@ std::string junit_file(const std::string& file, const Profile& profile, const Ch
         }
         xml += ">\n";
         if (!failure.empty()) {
-            xml += "      <failure type=\"error\" message=\"" + xml_text(failure) + "\">" +
-                   xml_text(failure) + "</failure>\n";
+            xml += "      <failure type=\"error\" message=\"" + detail::markup_text(failure) +
+                   "\">" + detail::markup_text(failure) + "</failure>\n";
         }
         if (!output.empty()) {
-            xml += "      <system-out>" + xml_text(output) + "</system-out>\n";
+            xml += "      <system-out>" + detail::markup_text(output) + "</system-out>\n";
         }
         xml += "    </testcase>\n";
     }
@@ -130,11 +100,11 @@ std::string junit_file(const std::string& file, const Profile& profile, const Ch
 }
 
 std::string junit_unreadable_file(const std::string& file, const std::string& error) {
-    const auto name = xml_text(file);
+    const auto name = detail::markup_text(file);
     return "  <testsuite name=\"" + name +
            "\" tests=\"1\" failures=\"0\" errors=\"1\">\n    <testcase classname=\"" + name +
            "\" name=\"inspection\">\n      <error type=\"unreadable\" message=\"" +
-           xml_text(error) + "\">" + xml_text(error) +
+           detail::markup_text(error) + "\">" + detail::markup_text(error) +
            "</error>\n    </testcase>\n  </testsuite>\n";
 }
 

@@ -1,7 +1,7 @@
 // The exported report: the JSON object programs read, and the HTML page
 // people print, which must show the facts and findings and never let text
 // from a PDF become markup.
-#include "html/html_text.hpp"
+#include "markup_text.hpp"
 #include "report_fixture.hpp"
 
 #include <veltrine/inspector/report_json.hpp>
@@ -55,7 +55,7 @@ TEST(ReportExport, HtmlTextEscapesMarkupAndRepairsBytes) {
         {"&amp;", "&amp;amp;"},
     };
     for (const auto& sample : cases) {
-        EXPECT_EQ(veltrine::preflight::detail::html_text(sample.raw), sample.escaped) << sample.raw;
+        EXPECT_EQ(veltrine::preflight::detail::markup_text(sample.raw), sample.escaped) << sample.raw;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "html/html_text.hpp"
 #include "html/report_facts.hpp"
+#include "markup_text.hpp"
 #include "page_ranges.hpp"
 
 #include <veltrine/preflight/report_export.hpp>
@@ -10,7 +10,7 @@ namespace veltrine::preflight {
 
 namespace {
 
-using detail::html_text;
+using detail::markup_text;
 
 // Printed on paper as on screen: the verdict keeps its colour, sections do
 // not break across pages where avoidable, and nothing but the report shows.
@@ -86,15 +86,16 @@ std::string verdict_section(const ExportedReport& exported) {
         detail::counted(count_of(exported.check, Severity::warning), "warning", "warnings") + ", " +
         detail::counted(count_of(exported.check, Severity::info), "note", "notes");
     return "<section class=\"verdict verdict-" + std::string(verdict_name(verdict)) +
-           "\" aria-label=\"Verdict\"><strong>" + headline + "</strong><span>" + html_text(counts) +
-           " against " + html_text(exported.profile.title) + "</span></section>\n";
+           "\" aria-label=\"Verdict\"><strong>" + headline + "</strong><span>" +
+           markup_text(counts) + " against " + markup_text(exported.profile.title) +
+           "</span></section>\n";
 }
 
 std::string facts_section(const ExportedReport& exported) {
     std::string html = "<h2>Facts</h2>\n<table class=\"facts\">\n";
     for (const auto& fact : detail::report_facts(exported.file, exported.report)) {
-        html += "<tr><th scope=\"row\">" + html_text(fact.label) + "</th><td>" +
-                html_text(fact.value) + "</td></tr>\n";
+        html += "<tr><th scope=\"row\">" + markup_text(fact.label) + "</th><td>" +
+                markup_text(fact.value) + "</td></tr>\n";
     }
     return html + "</table>\n";
 }
@@ -116,13 +117,13 @@ std::string findings_section(const CheckResult& check) {
             if (finding.severity != group.severity) {
                 continue;
             }
-            html += "<li class=\"" + name + "\">" + html_text(finding.message);
+            html += "<li class=\"" + name + "\">" + markup_text(finding.message);
             if (!finding.pages.empty()) {
                 std::string pages = detail::pages_text(finding.pages);
                 pages[0] = 'P';
-                html += "<span class=\"pages\">" + html_text(pages) + "</span>";
+                html += "<span class=\"pages\">" + markup_text(pages) + "</span>";
             }
-            html += "<span class=\"rule\">" + html_text(finding.rule) + "</span></li>\n";
+            html += "<span class=\"rule\">" + markup_text(finding.rule) + "</span></li>\n";
         }
         html += "</ul>\n";
     }
@@ -132,22 +133,22 @@ std::string findings_section(const CheckResult& check) {
 } // namespace
 
 std::string exported_report_html(const ExportedReport& exported) {
-    const std::string file = html_text(exported.file);
+    const std::string file = markup_text(exported.file);
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                        "<meta name=\"generator\" content=\"Veltrine " +
-                       html_text(exported.version) +
-                       "\">\n<title>Print check: " + html_text(exported.report.file_name) +
+                       markup_text(exported.version) +
+                       "\">\n<title>Print check: " + markup_text(exported.report.file_name) +
                        "</title>\n<style>" + std::string(style) + "</style>\n</head>\n<body>\n";
-    html += "<header>\n<h1>" + html_text(exported.report.file_name) +
-            "</h1>\n<p class=\"subtitle\">Checked against " + html_text(exported.profile.title) +
-            " (" + html_text(exported.profile.name) + ")</p>\n</header>\n<main>\n";
+    html += "<header>\n<h1>" + markup_text(exported.report.file_name) +
+            "</h1>\n<p class=\"subtitle\">Checked against " + markup_text(exported.profile.title) +
+            " (" + markup_text(exported.profile.name) + ")</p>\n</header>\n<main>\n";
     html += verdict_section(exported);
     html += facts_section(exported);
     html += findings_section(exported.check);
-    html += "</main>\n<footer>Checked with Veltrine " + html_text(exported.version) +
-            " against the profile " + html_text(exported.profile.title) + " on " +
-            html_text(exported.date) + ".<br>" + file + "</footer>\n</body>\n</html>\n";
+    html += "</main>\n<footer>Checked with Veltrine " + markup_text(exported.version) +
+            " against the profile " + markup_text(exported.profile.title) + " on " +
+            markup_text(exported.date) + ".<br>" + file + "</footer>\n</body>\n</html>\n";
     return html;
 }
 

@@ -1,10 +1,10 @@
-#include "html/html_text.hpp"
+#include "markup_text.hpp"
 
 #include <veltrine/support/utf8.hpp>
 
 namespace veltrine::preflight::detail {
 
-std::string html_text(std::string_view raw) {
+std::string markup_text(std::string_view raw) {
     const std::string text = utf8_lossy(raw);
     std::string escaped;
     escaped.reserve(text.size());

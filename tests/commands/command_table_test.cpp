@@ -1,5 +1,6 @@
 // The command table without any transport: names, argument decoding, the
 // registry checks of each command, dialogs, byte ranges and renames.
+#include "command_calls.hpp"
 #include "pdf_builder.hpp"
 #include "scripted_dialogs.hpp"
 
@@ -19,6 +20,7 @@
 namespace veltrine::commands {
 namespace {
 
+using testing::expect_error;
 using testing::ScriptedDialogs;
 using testing::single_page_pdf;
 using testing::TempDir;
@@ -26,25 +28,11 @@ using testing::TempDir;
 class CommandTableTest : public ::testing::Test {
 protected:
     Reply call(std::string_view name, const nlohmann::json& arguments = nlohmann::json::object()) {
-        std::promise<Reply> promise;
-        auto future = promise.get_future();
-        const bool handled = table_.dispatch(name, arguments.dump(), [&promise](Reply reply) {
-            promise.set_value(std::move(reply));
-        });
-        EXPECT_TRUE(handled) << name;
-        return future.get();
-    }
-
-    static void expect_error(const Reply& reply, const std::string& text) {
-        EXPECT_EQ(reply.kind, Reply::Kind::error) << reply.body;
-        EXPECT_EQ(reply.body, text);
+        return testing::call_command(table_, name, arguments);
     }
 
     std::string grant(const std::string& name, const std::string& bytes) {
-        const auto path = dir_.write(name, bytes).string();
-        auto granted = access_.register_files({path});
-        EXPECT_TRUE(granted) << (granted ? "" : granted.error());
-        return granted ? granted->front() : path;
+        return testing::grant_file(dir_, access_, name, bytes);
     }
 
     TempDir dir_;

@@ -1,6 +1,7 @@
 // The print-check commands over the command table: profiles and the
 // remembered choice, checks answered from the kept reports, and the
 // report's export to a granted destination.
+#include "command_calls.hpp"
 #include "pdf_builder.hpp"
 #include "scripted_dialogs.hpp"
 
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::expect_error;
 using testing::read_file;
 using testing::ScriptedDialogs;
 using testing::single_page_pdf;
@@ -38,13 +40,7 @@ const std::string valid_profile = R"({"name": "house", "title": "House & <press>
 class PreflightCommandsTest : public ::testing::Test {
 protected:
     Reply call(std::string_view name, const json& arguments = json::object()) {
-        std::promise<Reply> promise;
-        auto future = promise.get_future();
-        const bool handled = table_->dispatch(name, arguments.dump(), [&promise](Reply reply) {
-            promise.set_value(std::move(reply));
-        });
-        EXPECT_TRUE(handled) << name;
-        return future.get();
+        return testing::call_command(*table_, name, arguments);
     }
 
     json call_json(std::string_view name, const json& arguments = json::object()) {
@@ -53,16 +49,8 @@ protected:
         return reply.kind == Reply::Kind::json ? json::parse(reply.body) : json();
     }
 
-    static void expect_error(const Reply& reply, const std::string& text) {
-        EXPECT_EQ(reply.kind, Reply::Kind::error) << reply.body;
-        EXPECT_EQ(reply.body, text);
-    }
-
     std::string grant(const std::string& name, const std::string& bytes) {
-        const auto path = dir_.write(name, bytes).string();
-        auto granted = access_.register_files({path});
-        EXPECT_TRUE(granted) << (granted ? "" : granted.error());
-        return granted ? granted->front() : path;
+        return testing::grant_file(dir_, access_, name, bytes);
     }
 
     // The rules of one file's findings, checked against a profile.

@@ -71,6 +71,10 @@ if [ "$list" != - ] && [ ! -r "$list" ]; then
   exit 2
 fi
 
+# parallel's worker on each machine runs the chunk with $SHELL and, without
+# one, runs nothing and still reports success. A login through ssh always
+# has it set; a batch job, cron or a service may not.
+export SHELL=${SHELL:-/bin/sh}
 common=(--will-cite --keep-order --halt never --max-args "$chunk" --sshlogin "$logins"
         --delimiter '\n')
 status=0
@@ -84,7 +88,7 @@ if $transfer; then
   # login's home, one per job: parallel's own (--workdir ...) share a parent
   # that each job's clean-up removes once it looks empty, which can pull it
   # away from under a job on the same machine that is just making its own.
-  scratch=.veltrine-distribute-$(uname -n)-$$-{#}
+  scratch=".veltrine-distribute-$(uname -n)-$$-{#}"
   # shellcheck disable=SC2016 # the quoted command runs on the machines
   (cat -- "$list" | while IFS= read -r path; do
      [ -n "$path" ] || continue

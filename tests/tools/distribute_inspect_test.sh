@@ -63,18 +63,24 @@ STAND_IN
   cp "$(head -n 1 "$work/good.txt")" "$work/files/sub/same name.pdf"
   (cd "$work" && find files -type f | sort) > "$work/transfer.txt" # relative paths
   (cd "$work" && xargs -d '\n' -a transfer.txt "$cli" inspect --) > "$work/one.out"
-  (cd "$work" && PARALLEL_SSH=$work/ssh "$distribute" --transfer --cli "$cli" --chunk 5 \
-     --sshlogin 2/elsewhere transfer.txt) > "$work/spread.out" 2> "$work/spread.err"
-  status=$?
-  [ "$status" -eq 0 ] || fail "--transfer: status $status: $(cat "$work/spread.err")"
-  cmp -s "$work/one.out" "$work/spread.out" || {
-    fail "--transfer: the output differs"
-    diff "$work/one.out" "$work/spread.out" | cut -c 1-200 | head -n 20
-    head -c 2000 "$work/spread.err"
-  }
-  [ "$(find "$work/files" -type f | wc -l)" -eq 13 ] || fail "--transfer: an original is gone"
-  [ -z "$(find "$HOME" -name '*.pdf' 2>/dev/null)" ] ||
-    fail "--transfer: copies were left behind"
+  # With the caller's environment, and without SHELL, as under cron or a
+  # service (parallel's worker needs it to run anything at all).
+  for environment in "env" "env -u SHELL"; do
+    # shellcheck disable=SC2086 # the environment is words
+    (cd "$work" && PARALLEL_SSH=$work/ssh $environment "$distribute" --transfer --cli "$cli" \
+       --chunk 5 --sshlogin 2/elsewhere transfer.txt) > "$work/spread.out" 2> "$work/spread.err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "--transfer ($environment): status $status: $(cat "$work/spread.err")"
+    cmp -s "$work/one.out" "$work/spread.out" || {
+      fail "--transfer ($environment): the output differs"
+      diff "$work/one.out" "$work/spread.out" | cut -c 1-200 | head -n 20
+      head -c 2000 "$work/spread.err"
+    }
+    [ "$(find "$work/files" -type f | wc -l)" -eq 13 ] ||
+      fail "--transfer ($environment): an original is gone"
+    [ -z "$(find "$HOME" -name '*.pdf' 2>/dev/null)" ] ||
+      fail "--transfer ($environment): copies were left behind"
+  done
 else
   echo "rsync is missing: --transfer not tried"
 fi

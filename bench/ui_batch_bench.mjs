@@ -3,15 +3,17 @@
 // links where the file system allows, copies otherwise; the folder walk takes
 // hard links for what they are, regular files): one of 1,000 PDFs and one of
 // 10,000, the most a dropped folder may hold. Each is dropped through
-// veltrine-bridge into the built page in Chromium, and timed from the drop to
-// the closing message; `veltrine-cli inspect` is timed on the same files
-// (after a run that warms the file cache). During each page batch the page
-// records requestAnimationFrame timestamps, whose gaps are its frame times.
+// veltrine-bridge into the built page in Chromium, once the freshly opened
+// page has gone quiet (as it has by the time a user drops anything), and
+// timed from the drop to the closing message; `veltrine-cli inspect` is
+// timed on the same files (after a run that warms the file cache). During
+// each page batch the page records requestAnimationFrame timestamps, whose
+// gaps are its frame times.
 //
 //   node bench/ui_batch_bench.mjs [COUNT...]   (default 1000 10000; needs ui/dist,
 //                                               build/tools/veltrine-bridge and veltrine-cli)
 import { spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, linkSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
+import { copyFileSync, existsSync, linkSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, join, resolve } from "node:path";
 import { corpusDir, repoDir, startBridge, startBrowser } from "../ui/e2e/harness.mjs";
@@ -57,6 +59,49 @@ function timeCli(paths) {
   return performance.now() - start;
 }
 
+/** Processor seconds used so far by the processes below this one (the browser's, the bridge). */
+function childrenCpuSeconds() {
+  const children = new Map();
+  const used = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, "utf8");
+    } catch {
+      continue; // gone meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(name));
+    used.set(Number(name), (Number(fields[11]) + Number(fields[12])) / 100);
+  }
+  let total = 0;
+  for (const pending = [...(children.get(process.pid) ?? [])]; pending.length > 0; ) {
+    const pid = pending.pop();
+    total += used.get(pid) ?? 0;
+    pending.push(...(children.get(pid) ?? []));
+  }
+  return total;
+}
+
+/**
+ * Waits until the browser has gone quiet: a freshly opened page is still
+ * starting its preview worker, which a user dropping a folder a moment
+ * later would never wait for, and which is not the batch's cost.
+ */
+async function untilQuiet() {
+  const window = 500;
+  for (let before = childrenCpuSeconds(), tries = 0; tries < 60; tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, window));
+    const now = childrenCpuSeconds();
+    if (now - before < 0.025) return;
+    before = now;
+  }
+  throw new Error("the browser did not go quiet within 30 s");
+}
+
 /** Drops the folder, waits for the closing message; the batch's milliseconds and frame gaps. */
 async function timePage(page, bridge, folder, count) {
   await page.evaluate(() => {
@@ -83,6 +128,8 @@ async function timePage(page, bridge, folder, count) {
   const result = await page.evaluate(() => ({
     ms: window.__batchEnd - window.__batchStart,
     frames: window.__frames.slice(1).map((time, index) => time - window.__frames[index]),
+    // Where each gap ends, from the drop, to tell a slow start from a slow end.
+    frameEnds: window.__frames.slice(1).map((time) => time - window.__batchStart),
     message: document.querySelector(".status-message").textContent,
     rows: document.querySelectorAll(".document-row").length,
   }));
@@ -90,9 +137,10 @@ async function timePage(page, bridge, folder, count) {
   return result;
 }
 
-function frameSummary(gaps) {
+function frameSummary(gaps, ends) {
   const sorted = [...gaps].sort((a, b) => a - b);
-  return { count: sorted.length, median: sorted[Math.floor(sorted.length / 2)], worst: sorted.at(-1) };
+  const worst = sorted.at(-1);
+  return { count: sorted.length, median: sorted[Math.floor(sorted.length / 2)], worst, worstAt: ends[gaps.indexOf(worst)] };
 }
 
 const sources = pdfsBelow(sourceDir);
@@ -110,16 +158,18 @@ try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
     await page.goto(`${bridge.base}/index.html`);
     await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+    await untilQuiet();
     const batch = await timePage(page, bridge, folder, count);
     await page.close();
 
-    const frames = frameSummary(batch.frames);
+    const frames = frameSummary(batch.frames, batch.frameEnds);
     console.log(
       `${count} PDFs (${linked}): page ${(batch.ms / 1000).toFixed(2)} s, veltrine-cli inspect ${(cliMs / 1000).toFixed(2)} s, ` +
         `ratio ${(batch.ms / cliMs).toFixed(2)}; ${batch.rows} rows in the DOM; "${batch.message}"`,
     );
     console.log(
-      `${count} PDFs: frames during the batch: ${frames.count}, median ${frames.median.toFixed(1)} ms, worst ${frames.worst.toFixed(1)} ms`,
+      `${count} PDFs: frames during the batch: ${frames.count}, median ${frames.median.toFixed(1)} ms, worst ${frames.worst.toFixed(1)} ms ` +
+        `(ending ${(frames.worstAt / 1000).toFixed(2)} s after the drop)`,
     );
     rmSync(folder, { recursive: true, force: true });
   }

@@ -39,10 +39,20 @@ export function colorToCss(space: string, components: readonly (number | null)[]
  */
 export function formatNumber(value: number, fractionDigits = 1): string {
   const shown = Number(Math.abs(value).toFixed(fractionDigits)) === 0 ? 0 : value;
-  return new Intl.NumberFormat(undefined, {
-    maximumFractionDigits: fractionDigits,
-    useGrouping: true,
-  }).format(shown);
+  return numberFormat(fractionDigits).format(shown);
+}
+
+// Making a formatter costs far more than using one, and a long list formats
+// thousands of numbers: one formatter per number of decimals, made once.
+const numberFormats = new Map<number, Intl.NumberFormat>();
+
+function numberFormat(fractionDigits: number): Intl.NumberFormat {
+  let format = numberFormats.get(fractionDigits);
+  if (!format) {
+    format = new Intl.NumberFormat(undefined, { maximumFractionDigits: fractionDigits, useGrouping: true });
+    numberFormats.set(fractionDigits, format);
+  }
+  return format;
 }
 
 /** Millimetres in points, as a number. */

@@ -46,6 +46,15 @@ export function formatNumber(value: number, fractionDigits = 1): string {
 // thousands of numbers: one formatter per number of decimals, made once.
 const numberFormats = new Map<number, Intl.NumberFormat>();
 
+/**
+ * Makes the formatters the document list uses. The first one made in a page
+ * loads the locale's data, tens of milliseconds that would otherwise fall
+ * on the first frame of the first batch.
+ */
+export function prepareNumberFormats(): void {
+  for (const fractionDigits of [0, 1]) numberFormat(fractionDigits).format(1234.5);
+}
+
 function numberFormat(fractionDigits: number): Intl.NumberFormat {
   let format = numberFormats.get(fractionDigits);
   if (!format) {

@@ -2,6 +2,8 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { invoke } from "./bridge";
+import { prepareNameFit } from "./components/useNameFit";
+import { prepareNumberFormats } from "./format";
 import { createPage } from "./page";
 import { startPdfWorker } from "./preview/pdfjs";
 import "./styles.css";
@@ -14,3 +16,11 @@ createRoot(document.getElementById("root")!).render(
 );
 
 startPdfWorker();
+
+// What the first batch would otherwise pay for on its first frames, done
+// while the page waits for the user.
+const whenIdle = window.requestIdleCallback ?? ((work: () => void) => window.setTimeout(work, 200));
+whenIdle(() => {
+  prepareNumberFormats();
+  prepareNameFit();
+});

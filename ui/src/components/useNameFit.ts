@@ -41,6 +41,17 @@ export function useNameFit(listRef: RefObject<HTMLElement | null>): (text: strin
   }, [listWidth, font]);
 }
 
+/**
+ * Measures once in the row title's font, so that the canvas and the font's
+ * glyphs are ready before the first list of names is fitted.
+ */
+export function prepareNameFit(): void {
+  const context = canvasContext();
+  if (!context) return;
+  context.font = `600 12px ${getComputedStyle(document.body).fontFamily}`;
+  context.measureText("Prepress proof 0001.pdf");
+}
+
 let sharedContext: CanvasRenderingContext2D | null | undefined;
 
 function canvasContext(): CanvasRenderingContext2D | null {

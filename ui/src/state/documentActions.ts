@@ -38,12 +38,14 @@ export function filesPerRequest(done: number): number {
 /** Shown for a file the core's answer left out. */
 export const unansweredMessage = "The inspection gave no answer for this file.";
 
+const pdfName = /\.pdf$/i;
+
 /** Paths with a ".pdf" name (any letter case), each once, in the order given. */
 export function keepPdfPaths(paths: readonly string[]): string[] {
   const kept: string[] = [];
   const seen = new Set<string>();
   for (const path of paths) {
-    if (typeof path !== "string" || !path.toLowerCase().endsWith(".pdf")) continue;
+    if (typeof path !== "string" || !pdfName.test(path)) continue;
     if (seen.has(path)) continue;
     seen.add(path);
     kept.push(path);

@@ -32,7 +32,8 @@ export function createEntryWriter(store: Store<PageState>, scheduleFrame: Schedu
   function position(documents: readonly DocumentEntry[], path: string): number {
     let at = index.get(path);
     if (at !== undefined && documents[at]?.path === path) return at;
-    index = new Map(documents.map((entry, i) => [entry.path, i]));
+    index = new Map();
+    for (let i = 0; i < documents.length; i += 1) index.set(documents[i].path, i);
     at = index.get(path);
     return at === undefined ? -1 : at;
   }

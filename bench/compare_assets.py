@@ -80,24 +80,27 @@ def poppler_images(path, timeout):
     return rows
 
 
-def poppler_fonts(path, timeout):
-    """{(name without subset prefix, embedded bool): font type label}."""
-    fonts = {}
+def pdffonts_rows(path, timeout):
+    """(name, font type label, "yes" or "no" for embedded) for each row pdffonts prints."""
+    rows = []
     for line in run(["pdffonts", path], timeout).splitlines()[2:]:
         if not line.strip():
             continue
         # Fixed-width layout when the name fits its 36 columns; else fall back
         # to splitting on the known type labels.
         if len(line) > 72 and line[36] == " " and line[37:54].rstrip() in FONT_TYPES:
-            name, kind = line[:36].rstrip(), line[37:54].rstrip()
-            emb = line[72:75].strip()
+            rows.append((line[:36].rstrip(), line[37:54].rstrip(), line[72:75].strip()))
         else:
             m = FONT_ROW.match(line)
             if not m:
                 raise ToolError("unparsed pdffonts row: %r" % line)
-            name, kind, emb = m.group("name"), m.group("type"), m.group("emb")
-        fonts[(strip_subset(name), emb == "yes")] = kind
-    return fonts
+            rows.append((m.group("name"), m.group("type"), m.group("emb")))
+    return rows
+
+
+def poppler_fonts(path, timeout):
+    """{(name without subset prefix, embedded bool): font type label}."""
+    return {(strip_subset(name), emb == "yes"): kind for name, kind, emb in pdffonts_rows(path, timeout)}
 
 
 def veltrine_report(cli, path, timeout):

@@ -28,7 +28,7 @@ import os
 import subprocess
 import sys
 
-from compare_assets import FONT_ROW, FONT_TYPES, ToolError, run, strip_subset
+from compare_assets import ToolError, pdffonts_rows, run, strip_subset
 from corpus_tools import CORPUS, argument_parser, cli_is_usable, corpus_pdfs, pct
 
 PROFILES = {
@@ -72,20 +72,7 @@ def poppler_placements(path, timeout, limits):
 
 
 def poppler_unembedded(path, timeout):
-    names = set()
-    for line in run(["pdffonts", path], timeout).splitlines()[2:]:
-        if not line.strip():
-            continue
-        if len(line) > 72 and line[36] == " " and line[37:54].rstrip() in FONT_TYPES:
-            name, kind, emb = line[:36].rstrip(), line[37:54].rstrip(), line[72:75].strip()
-        else:
-            match = FONT_ROW.match(line)
-            if not match:
-                raise ToolError("unparsed pdffonts row: %r" % line)
-            name, kind, emb = match.group("name"), match.group("type"), match.group("emb")
-        if emb == "no" and kind != "Type 3":
-            names.add(strip_subset(name))
-    return names
+    return {strip_subset(name) for name, kind, emb in pdffonts_rows(path, timeout) if emb == "no" and kind != "Type 3"}
 
 
 def veltrine(cli, profile, path, timeout):

@@ -14,16 +14,16 @@ inspection, so that two whole runs can be set against each other.
 """
 
 import argparse
-import http.client
 import json
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 import zlib
+
+from bridge_session import BridgeSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROFILES = ["sheetfed-offset", "digital-press", "wide-format"]
@@ -76,13 +76,6 @@ def write_pdf(path, pages):
         file.write(out)
 
 
-def post(connection, path, body):
-    connection.request("POST", path, body=json.dumps(body),
-                       headers={"Content-Type": "application/json"})
-    response = connection.getresponse()
-    return response.status, response.read()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bridge", default=os.path.join(ROOT, "build/tools/veltrine-bridge"))
@@ -93,44 +86,32 @@ def main():
     folder = tempfile.mkdtemp(prefix="veltrine-check-")
     target = os.path.join(folder, "pages.pdf")
     write_pdf(target, args.pages)
-    environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"))
-    process = subprocess.Popen([args.bridge, "--port", "0"], stdout=subprocess.PIPE, text=True,
-                               env=environment)
     try:
-        port = int(process.stdout.readline().strip().rsplit(":", 1)[1])
-        connection = http.client.HTTPConnection("127.0.0.1", port)
-        post(connection, "/test/dialog", {"paths": [target]})
-        status, body = post(connection, "/ipc/choose_pdfs", {})
-        if status != 200:
-            sys.exit(f"could not grant the file: {body!r}")
-
-        start = time.perf_counter()
-        status, report = post(connection, "/ipc/inspect_pdf", {"path": target})
-        inspect_ms = (time.perf_counter() - start) * 1000
-        if status != 200:
-            sys.exit(f"inspection failed: {report[:200]!r}")
-        print(f"{args.pages} pages: inspected in {inspect_ms:.0f} ms, "
-              f"report {len(report) / 1e6:.1f} MB of JSON")
-
-        times = []
-        for index in range(args.checks):
-            profile = PROFILES[index % len(PROFILES)]
+        with BridgeSession(args.bridge, config_dir=os.path.join(folder, "config")) as bridge:
+            bridge.grant(target)
             start = time.perf_counter()
-            status, body = post(connection, "/ipc/check_pdfs",
-                                {"paths": [target], "profile": profile})
-            times.append((time.perf_counter() - start) * 1000)
-            entries = json.loads(body)
-            if status != 200 or entries[0]["check"] is None:
-                sys.exit(f"check failed: {body[:200]!r}")
-        if times:
-            findings = len(entries[0]["check"]["findings"])
-            print(f"check_pdfs x{len(times)}: median {statistics.median(times):.1f} ms, "
-                  f"slowest {max(times):.1f} ms ({findings} findings, {len(body)} bytes)")
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+            status, report = bridge.post("/ipc/inspect_pdf", {"path": target})
+            inspect_ms = (time.perf_counter() - start) * 1000
+            if status != 200:
+                sys.exit(f"inspection failed: {report[:200]!r}")
+            print(f"{args.pages} pages: inspected in {inspect_ms:.0f} ms, "
+                  f"report {len(report) / 1e6:.1f} MB of JSON")
 
+            times = []
+            for index in range(args.checks):
+                profile = PROFILES[index % len(PROFILES)]
+                start = time.perf_counter()
+                status, body = bridge.post("/ipc/check_pdfs", {"paths": [target], "profile": profile})
+                times.append((time.perf_counter() - start) * 1000)
+                entries = json.loads(body)
+                if status != 200 or entries[0]["check"] is None:
+                    sys.exit(f"check failed: {body[:200]!r}")
+            if times:
+                findings = len(entries[0]["check"]["findings"])
+                print(f"check_pdfs x{len(times)}: median {statistics.median(times):.1f} ms, "
+                      f"slowest {max(times):.1f} ms ({findings} findings, {len(body)} bytes)")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 if __name__ == "__main__":
     main()

@@ -11,8 +11,6 @@ mean time per call beyond the time the raw read takes.
 """
 
 import argparse
-import http.client
-import json
 import os
 import statistics
 import subprocess
@@ -20,22 +18,10 @@ import sys
 import tempfile
 import time
 
+from bridge_session import BridgeSession
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MIB = 1024 * 1024
-
-
-def start_bridge(path):
-    process = subprocess.Popen([path, "--port", "0"], stdout=subprocess.PIPE, text=True)
-    line = process.stdout.readline().strip()
-    port = int(line.rsplit(":", 1)[1])
-    return process, port
-
-
-def post(connection, path, body):
-    connection.request("POST", path, body=json.dumps(body),
-                       headers={"Content-Type": "application/json"})
-    response = connection.getresponse()
-    return response.status, response.read()
 
 
 def main():
@@ -53,36 +39,29 @@ def main():
             out.write(chunk)
     size = os.path.getsize(target)
 
-    process, port = start_bridge(args.bridge)
     try:
-        connection = http.client.HTTPConnection("127.0.0.1", port)
-        post(connection, "/test/dialog", {"paths": [target]})
-        status, body = post(connection, "/ipc/choose_pdfs", {})
-        if status != 200:
-            sys.exit(f"could not grant the file: {body!r}")
+        with BridgeSession(args.bridge) as bridge:
+            bridge.grant(target)
+            bridge_rates, cat_rates, per_call = [], [], []
+            for _ in range(args.rounds):
+                start = time.perf_counter()
+                subprocess.run(["cat", target], stdout=subprocess.DEVNULL, check=True)
+                cat_seconds = time.perf_counter() - start
+                cat_rates.append(size / cat_seconds / 1e6)
 
-        bridge_rates, cat_rates, per_call = [], [], []
-        for _ in range(args.rounds):
-            start = time.perf_counter()
-            subprocess.run(["cat", target], stdout=subprocess.DEVNULL, check=True)
-            cat_seconds = time.perf_counter() - start
-            cat_rates.append(size / cat_seconds / 1e6)
-
-            calls = 0
-            start = time.perf_counter()
-            for begin in range(0, size, MIB):
-                end = min(begin + MIB, size)
-                status, data = post(connection, "/ipc/read_pdf_range",
-                                    {"path": target, "begin": begin, "end": end})
-                if status != 200 or len(data) != end - begin:
-                    sys.exit(f"range {begin}-{end} failed: {status}")
-                calls += 1
-            seconds = time.perf_counter() - start
-            bridge_rates.append(size / seconds / 1e6)
-            per_call.append((seconds - cat_seconds) / calls * 1e3)
+                calls = 0
+                start = time.perf_counter()
+                for begin in range(0, size, MIB):
+                    end = min(begin + MIB, size)
+                    status, data = bridge.post("/ipc/read_pdf_range",
+                                               {"path": target, "begin": begin, "end": end})
+                    if status != 200 or len(data) != end - begin:
+                        sys.exit(f"range {begin}-{end} failed: {status}")
+                    calls += 1
+                seconds = time.perf_counter() - start
+                bridge_rates.append(size / seconds / 1e6)
+                per_call.append((seconds - cat_seconds) / calls * 1e3)
     finally:
-        process.terminate()
-        process.wait()
         os.remove(target)
         os.rmdir(folder)
 

@@ -17,22 +17,13 @@ import { copyFileSync, existsSync, linkSync, mkdirSync, mkdtempSync, readFileSyn
 import { tmpdir } from "node:os";
 import { basename, dirname, join, resolve } from "node:path";
 import { corpusDir, repoDir, startBridge, startBrowser } from "../ui/e2e/harness.mjs";
+import { pdfsBelow } from "../ui/build-tools/pdfsBelow.mjs";
 
 const counts = process.argv.length > 2 ? process.argv.slice(2).map(Number) : [1000, 10000];
 const bridgePath = process.env.VELTRINE_BRIDGE ?? join(repoDir, "build", "tools", "veltrine-bridge");
 const cliPath = process.env.VELTRINE_CLI ?? join(dirname(bridgePath), "veltrine-cli");
 const sharedCorpus = resolve(repoDir, "..", "shared", "corpus");
 const sourceDir = existsSync(sharedCorpus) ? sharedCorpus : corpusDir;
-
-function pdfsBelow(folder) {
-  const found = [];
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    const path = join(folder, entry.name);
-    if (entry.isDirectory()) found.push(...pdfsBelow(path));
-    else if (entry.isFile() && entry.name.toLowerCase().endsWith(".pdf")) found.push(path);
-  }
-  return found.sort();
-}
 
 /** A folder of `count` PDFs, the corpus's files over and over, named in order. */
 function makeFolder(parent, count, sources) {

@@ -9,9 +9,10 @@
 //
 // Folders after --optional are checked when they exist.
 import { spawnSync } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { pdfsBelow } from "./pdfsBelow.mjs";
 
 const skipped = 77;
 const uiDir = join(dirname(fileURLToPath(import.meta.url)), "..");
@@ -36,16 +37,6 @@ const folders = [...required, ...optional.filter((folder) => existsSync(folder))
 function schemaValidator(name) {
   const schema = JSON.parse(readFileSync(join(uiDir, "..", "contract", name), "utf8"));
   return new Ajv({ allErrors: true, strict: true }).compile(schema);
-}
-
-function pdfsBelow(folder) {
-  const found = [];
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    const path = join(folder, entry.name);
-    if (entry.isDirectory()) found.push(...pdfsBelow(path));
-    else if (entry.isFile() && entry.name.toLowerCase().endsWith(".pdf")) found.push(path);
-  }
-  return found;
 }
 
 const files = folders.flatMap(pdfsBelow).sort();

@@ -5,6 +5,8 @@ import { type RefObject, useEffect, useMemo, useState } from "react";
 // What a row takes besides its name: the list's and the row's side padding,
 // the icon and the gap after it (see .document-list and .document-row).
 const rowChrome = 8 + 8 + 8 + 8 + 17 + 9;
+// The row title's font (see .document-title), in the given family.
+const titleFont = (family: string) => `600 12px ${family}`;
 // An average letter of the title's font, used where no canvas can measure.
 const fallbackLetterWidth = 6.6;
 
@@ -15,7 +17,7 @@ export function useNameFit(listRef: RefObject<HTMLElement | null>): (text: strin
   useEffect(() => {
     const list = listRef.current;
     if (!list) return;
-    setFont(`600 12px ${getComputedStyle(list).fontFamily}`);
+    setFont(titleFont(getComputedStyle(list).fontFamily));
     setListWidth(list.clientWidth);
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => setListWidth(list.clientWidth));
@@ -48,7 +50,7 @@ export function useNameFit(listRef: RefObject<HTMLElement | null>): (text: strin
 export function prepareNameFit(): void {
   const context = canvasContext();
   if (!context) return;
-  context.font = `600 12px ${getComputedStyle(document.body).fontFamily}`;
+  context.font = titleFont(getComputedStyle(document.body).fontFamily);
   context.measureText("Prepress proof 0001.pdf");
 }
 

@@ -56,9 +56,17 @@ export function Thumbnail({
   const drawnFor = useRef<PDFDocumentProxy | null>(null);
 
   // The current page's row comes into view, whether the user paged or a
-  // "Show" moved to another page.
+  // "Show" moved to another page. A list is built afresh for each document,
+  // scrolled to its top, so the first row selected as it is built is in view
+  // already: asking would only lay the whole window out ahead of its frame.
+  const built = useRef(false);
   useEffect(() => {
-    if (selected) rowRef.current?.scrollIntoView?.({ block: "nearest" });
+    const row = rowRef.current;
+    const justBuilt = !built.current;
+    built.current = true;
+    if (!selected || !row) return;
+    if (justBuilt && row.previousElementSibling === null) return;
+    row.scrollIntoView?.({ block: "nearest" });
   }, [selected]);
 
   useEffect(() => {

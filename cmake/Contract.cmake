@@ -1,8 +1,8 @@
 # The page<->core contract (contract/commands.json) as C++ constants: the
-# command, shell-command and event names and the limits, generated at
-# configure time into the `veltrine_contract` interface library, so the
-# command table, the shell and the tests hold themselves to the same file
-# the page's types are generated from.
+# command, shell-command and event names, the limits and the standing notes,
+# generated at configure time into the `veltrine_contract` interface library,
+# so the command table, the shell, the engine and the tests hold themselves to
+# the same file the page's types are generated from.
 set(VELTRINE_CONTRACT_DIR "${PROJECT_SOURCE_DIR}/contract")
 set(contract_json "${VELTRINE_CONTRACT_DIR}/commands.json")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${contract_json}")
@@ -33,6 +33,21 @@ foreach(index RANGE ${last_limit})
   string(JSON limit_value GET "${contract_text}" limits ${limit_name} value)
   string(JSON limit_description GET "${contract_text}" limits ${limit_name} description)
   string(APPEND limits "// ${limit_description}\ninline constexpr std::uint64_t ${limit_name} = ${limit_value};\n")
+endforeach()
+
+# The standing notes as C++ string literals. They are written as they stand,
+# so a note holding a quote or a backslash stops the build instead of
+# generating a wrong literal.
+string(JSON standing_notes_description GET "${contract_text}" standing_notes description)
+string(JSON standing_note_count LENGTH "${contract_text}" standing_notes texts)
+set(standing_notes "")
+math(EXPR last_note "${standing_note_count} - 1")
+foreach(index RANGE ${last_note})
+  string(JSON note GET "${contract_text}" standing_notes texts ${index})
+  if(note MATCHES "[\"\\\\]")
+    message(FATAL_ERROR "contract/commands.json: standing note ${index} holds a quote or a backslash.")
+  endif()
+  string(APPEND standing_notes "\n    \"${note}\",")
 endforeach()
 
 set(contract_header_dir "${CMAKE_BINARY_DIR}/generated/contract")

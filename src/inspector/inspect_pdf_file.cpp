@@ -11,6 +11,7 @@
 #include "pdf/pdf_document.hpp"
 #include "pdf/pdf_values.hpp"
 
+#include <veltrine/contract/contract.hpp>
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 
 #include <array>
@@ -20,16 +21,6 @@
 namespace veltrine::inspector {
 
 namespace {
-
-constexpr std::array<std::string_view, 6> fixed_notes = {
-    "Ink and color entries are content references; this is not a press separation proof.",
-    "Bleed values measure PDF boxes, not artwork extending beyond trim.",
-    "PDF/X is reported from document metadata and is not validated for conformance.",
-    "Gradients and some complex color constructs are not inventoried yet.",
-    "Selected document XMP fields are shown; custom XMP properties, page-level output intents, "
-    "and ICC profiles in unscanned constructs are not fully inventoried.",
-    "Located vector path bounds are approximate for curves; text locations are not reported.",
-};
 
 constexpr std::array<std::string_view, 3> default_color_space_keys = {"/DefaultCMYK", "/DefaultRGB",
                                                                       "/DefaultGray"};
@@ -116,7 +107,8 @@ void take_inventory(Inventory& inventory, DocumentInspection& report) {
     report.printing_annotations = std::move(inventory.printing_annotations);
     report.inspection_complete = inventory.limitations.empty();
     report.limitations.assign(inventory.limitations.begin(), inventory.limitations.end());
-    report.limitations.insert(report.limitations.end(), fixed_notes.begin(), fixed_notes.end());
+    report.limitations.insert(report.limitations.end(), contract::standing_notes.begin(),
+                              contract::standing_notes.end());
 }
 
 void inspect_page_content(const PdfDocument& document, ObjectId page_id, PageNumber number,
@@ -187,7 +179,7 @@ std::expected<DocumentInspection, std::string> inspect_loaded(const std::string&
 } // namespace
 
 std::span<const std::string_view> standing_notes() {
-    return fixed_notes;
+    return contract::standing_notes;
 }
 
 std::expected<DocumentInspection, std::string> inspect_pdf_file(const std::string& path,

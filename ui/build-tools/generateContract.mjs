@@ -1,7 +1,7 @@
 // Writes src/contract/generated.ts from the contract in ../contract: the
 // report's types from report.schema.json, a check's from check.schema.json,
 // and from commands.json its shared types, the arguments and result of every
-// command, the event names and the limits.
+// command, the event names, the limits and the standing notes.
 // Run before every type check, build and test (the npm "pre" scripts); the
 // output is not kept in the repository.
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -113,6 +113,7 @@ const parts = [
   ),
   `export const coreCommandNames = ${JSON.stringify(commands.commands.map((command) => command.name))} as const;`,
   `export const eventNames = ${JSON.stringify(commands.events.map((event) => event.name))} as const;`,
+  `/** ${commands.standing_notes.description} */\nexport const standingNotes = ${JSON.stringify(commands.standing_notes.texts)} as const;`,
   ...Object.entries(commands.limits).map(
     ([name, limit]) =>
       `/** ${limit.description} */\nexport const ${name.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase())} = ${JSON.stringify(limit.value)};`,

@@ -2,18 +2,11 @@
 // standing notes (what is never inventoried); only the limitations beyond them
 // make a report incomplete. Some of those say that a cap of the core cut a
 // list short, and the counts of that list are then lower bounds.
+import { standingNotes as contractNotes } from "./contract/generated";
 import type { DocumentInspection } from "./report";
 
 /** The notes the core adds to every report, complete or not. */
-export const standingNotes: readonly string[] = [
-  "Ink and color entries are content references; this is not a press separation proof.",
-  "Bleed values measure PDF boxes, not artwork extending beyond trim.",
-  "PDF/X is reported from document metadata and is not validated for conformance.",
-  "Gradients and some complex color constructs are not inventoried yet.",
-  "Selected document XMP fields are shown; custom XMP properties, page-level output intents, " +
-    "and ICC profiles in unscanned constructs are not fully inventoried.",
-  "Located vector path bounds are approximate for curves; text locations are not reported.",
-];
+export const standingNotes: readonly string[] = contractNotes;
 
 /** The report's lists that a cap can cut short. */
 export type CappedList = "spotPaths" | "colorRegions" | "images" | "colors" | "colorSpaces";

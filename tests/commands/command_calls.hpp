@@ -15,6 +15,15 @@
 
 namespace veltrine::testing {
 
+// A one-page PDF painting with the spot ink Gold (a CMYK alternate), for the
+// renaming commands.
+inline std::string gold_spot_pdf() {
+    return single_page_pdf("/MediaBox [0 0 10 10] /Resources << /ColorSpace << /CS0 "
+                           "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /C1 [0 0 1 0] "
+                           "/N 1 >>] >> >>",
+                           "/CS0 cs 1 scn 0 0 5 5 re f");
+}
+
 // Runs one command and waits for its reply.
 inline commands::Reply call_command(commands::CommandTable& table, std::string_view name,
                                     const nlohmann::json& arguments = nlohmann::json::object()) {

@@ -21,6 +21,7 @@ namespace veltrine::commands {
 namespace {
 
 using testing::expect_error;
+using testing::gold_spot_pdf;
 using testing::ScriptedDialogs;
 using testing::single_page_pdf;
 using testing::TempDir;
@@ -333,11 +334,7 @@ TEST_F(CommandTableTest, ChoosingADestinationGrantsOneRename) {
 }
 
 TEST_F(CommandTableTest, RenameUsesUpItsDestinationGrant) {
-    const std::string source = grant(
-        "spot.pdf", single_page_pdf("/MediaBox [0 0 10 10] /Resources << /ColorSpace << /CS0 "
-                                    "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /C1 [0 0 "
-                                    "1 0] /N 1 >>] >> >>",
-                                    "/CS0 cs 1 scn 0 0 5 5 re f"));
+    const std::string source = grant("spot.pdf", gold_spot_pdf());
     const std::string output = (dir_.path() / "renamed.pdf").string();
     const nlohmann::json arguments = {
         {"path", source}, {"source", "Gold"}, {"target", "Silver"}, {"destination", output}};

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::expect_error;
+using testing::gold_spot_pdf;
 using testing::read_file;
 using testing::ScriptedDialogs;
 using testing::single_page_pdf;
@@ -107,11 +108,7 @@ TEST_F(PreflightCommandsTest, ChecksComeFromTheKeptReportNotTheFile) {
 }
 
 TEST_F(PreflightCommandsTest, ARenamedCopyIsKeptLikeAnInspectedFile) {
-    const std::string source = grant(
-        "spot.pdf", single_page_pdf("/MediaBox [0 0 10 10] /Resources << /ColorSpace << /CS0 "
-                                    "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /C1 [0 0 "
-                                    "1 0] /N 1 >>] >> >>",
-                                    "/CS0 cs 1 scn 0 0 5 5 re f"));
+    const std::string source = grant("spot.pdf", gold_spot_pdf());
     const std::string output = (dir_.path() / "renamed.pdf").string();
     ASSERT_TRUE(access_.register_destination(output));
     ASSERT_EQ(

@@ -6,12 +6,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 
 namespace veltrine::preflight {
 
@@ -115,172 +119,182 @@ Parsed<const Json*> rule_object(const Json& rules, std::string_view name, const 
     return &*found;
 }
 
-// Parses one rule's object with `read`; leaves `slot` empty when the rule is off.
-template <typename Rule, typename Read>
-Parsed<void> read_rule(const Json& rules, std::string_view name,
-                       std::span<const std::string_view> keys, const Place& place,
-                       std::optional<Rule>& slot, Read read) {
-    const auto object = rule_object(rules, name, place);
+// The values a number setting accepts, and the unit its error text names.
+struct NumberRange {
+    double low = 0;
+    double high = 0;
+    std::string_view unit;
+};
+
+template <typename>
+struct MemberOf;
+template <typename Value, typename Class>
+struct MemberOf<Value Class::*> {
+    using Rule = Class;
+    using Type = Value;
+};
+
+// One setting of a rule: its key, how its value is read into the rule and,
+// for a number, the range it must fall in.
+template <typename Rule>
+struct Setting {
+    std::string_view key;
+    Parsed<void> (*read)(const Json& object, const Setting& setting, const Place& here, Rule& rule);
+    NumberRange range{};
+};
+
+// Reads a setting into `Member`: a level, a number, a number with a default
+// (kept when the setting is left out) or a whole number.
+template <auto Member>
+Parsed<void> read_member(const Json& object,
+                         const Setting<typename MemberOf<decltype(Member)>::Rule>& setting,
+                         const Place& here, typename MemberOf<decltype(Member)>::Rule& rule) {
+    using Value = typename MemberOf<decltype(Member)>::Type;
+    if constexpr (std::is_same_v<Value, Level>) {
+        auto level = level_at(object, setting.key, here);
+        if (!level) {
+            return std::unexpected(std::move(level.error()));
+        }
+        rule.*Member = *level;
+    } else {
+        const auto& range = setting.range;
+        auto number = number_at(object, setting.key, range.low, range.high, range.unit, here);
+        if (!number) {
+            return std::unexpected(std::move(number.error()));
+        }
+        const std::optional<double> given = *number;
+        if constexpr (std::is_same_v<Value, std::optional<double>>) {
+            rule.*Member = given;
+            return {};
+        }
+        if (!given.has_value()) {
+            return {}; // left out: the rule's default stands
+        }
+        const double value = given.value();
+        if constexpr (std::is_same_v<Value, std::optional<int>>) {
+            if (std::floor(value) != value) {
+                return std::unexpected(here.at(setting.key).error("needs a whole number"));
+            }
+            rule.*Member = static_cast<int>(value);
+        } else if constexpr (std::is_same_v<Value, double>) {
+            rule.*Member = value;
+        }
+    }
+    return {};
+}
+
+template <auto Member>
+constexpr Setting<typename MemberOf<decltype(Member)>::Rule> setting(std::string_view key,
+                                                                     NumberRange range = {}) {
+    return {key, &read_member<Member>, range};
+}
+
+// One rule: its key in "rules", where the profile keeps it, and its settings
+// in the order they are read (the first mistake is the one reported).
+template <typename Rule, std::size_t Count>
+struct RuleReader {
+    std::string_view name;
+    std::optional<Rule> Profile::*slot;
+    std::array<Setting<Rule>, Count> settings;
+};
+
+// Reads one rule into the profile; leaves its slot empty when the rule is off.
+template <typename Rule, std::size_t Count>
+Parsed<void> read_rule(const Json& rules, const RuleReader<Rule, Count>& reader, const Place& place,
+                       Profile& profile) {
+    const auto object = rule_object(rules, reader.name, place);
     if (!object) {
         return std::unexpected(object.error());
     }
     if (*object == nullptr) {
         return {};
     }
-    const auto here = place.at(name);
+    const auto here = place.at(reader.name);
+    std::array<std::string_view, Count> keys;
+    std::ranges::transform(reader.settings, keys.begin(), &Setting<Rule>::key);
     if (auto known = only_known_keys(**object, keys, here, "setting"); !known) {
         return known;
     }
     Rule rule;
-    if (auto done = read(**object, here, rule); !done) {
-        return done;
+    for (const auto& setting : reader.settings) {
+        if (auto read = setting.read(**object, setting, here, rule); !read) {
+            return read;
+        }
     }
-    slot = std::move(rule);
+    profile.*reader.slot = std::move(rule);
     return {};
 }
 
-#define VELTRINE_TAKE(target, expression)                                                          \
-    do {                                                                                           \
-        auto taken = (expression);                                                                 \
-        if (!taken) {                                                                              \
-            return std::unexpected(std::move(taken.error()));                                      \
-        }                                                                                          \
-        (target) = std::move(*taken);                                                              \
-    } while (false)
-
 constexpr double max_ppi = 10'000.0;
+constexpr NumberRange ppi{0, max_ppi, "ppi"};
+
+// Every rule a profile may set, in the order they are read.
+constexpr auto rule_readers = std::tuple{
+    RuleReader<ImageResolutionRule, 4>{
+        "image_resolution",
+        &Profile::image_resolution,
+        {{setting<&ImageResolutionRule::error_below_ppi>("error_below_ppi", ppi),
+          setting<&ImageResolutionRule::warning_below_ppi>("warning_below_ppi", ppi),
+          setting<&ImageResolutionRule::line_art_error_below_ppi>("line_art_error_below_ppi", ppi),
+          setting<&ImageResolutionRule::line_art_warning_below_ppi>("line_art_warning_below_ppi",
+                                                                    ppi)}}},
+    RuleReader<FontRule, 3>{
+        "fonts",
+        &Profile::fonts,
+        {{setting<&FontRule::not_embedded>("not_embedded"), setting<&FontRule::type3>("type3"),
+          setting<&FontRule::unknown_embedding>("unknown_embedding")}}},
+    RuleReader<ColourSpaceRule, 1>{
+        "colour_spaces", &Profile::colour_spaces, {setting<&ColourSpaceRule::level>("level")}},
+    RuleReader<SpotInkRule, 5>{
+        "spot_inks",
+        &Profile::spot_inks,
+        {{setting<&SpotInkRule::max_inks>("max_inks", {0, 1000, "inks"}),
+          setting<&SpotInkRule::too_many>("too_many"),
+          setting<&SpotInkRule::duplicate_names>("duplicate_names"),
+          setting<&SpotInkRule::missing_alternate>("missing_alternate"),
+          setting<&SpotInkRule::conflicting_alternates>("conflicting_alternates")}}},
+    RuleReader<WhiteOverprintRule, 1>{"white_overprint",
+                                      &Profile::white_overprint,
+                                      {setting<&WhiteOverprintRule::level>("level")}},
+    RuleReader<HairlineRule, 2>{
+        "hairlines",
+        &Profile::hairlines,
+        {{setting<&HairlineRule::min_width_pt>("min_width_pt", {0, 10, "points"}),
+          setting<&HairlineRule::level>("level")}}},
+    RuleReader<PageGeometryRule, 4>{
+        "page_geometry",
+        &Profile::page_geometry,
+        {{setting<&PageGeometryRule::missing_trim>("missing_trim"),
+          setting<&PageGeometryRule::min_bleed_mm>("min_bleed_mm", {0, 100, "millimetres"}),
+          setting<&PageGeometryRule::bleed>("bleed"),
+          setting<&PageGeometryRule::mixed_trim_sizes>("mixed_trim_sizes")}}},
+    RuleReader<OutputIntentRule, 2>{
+        "output_intent",
+        &Profile::output_intent,
+        {{setting<&OutputIntentRule::claim_without_intent>("claim_without_intent"),
+          setting<&OutputIntentRule::no_pdfx_claim>("no_pdfx_claim")}}},
+    RuleReader<PrintingAnnotationRule, 1>{"printing_annotations",
+                                          &Profile::printing_annotations,
+                                          {setting<&PrintingAnnotationRule::level>("level")}},
+    RuleReader<IncompleteInspectionRule, 1>{"incomplete_inspection",
+                                            &Profile::incomplete_inspection,
+                                            {setting<&IncompleteInspectionRule::level>("level")}},
+};
 
 Parsed<void> read_rules(const Json& rules, const Place& place, Profile& profile) {
-    constexpr std::array<std::string_view, 10> rule_names = {
-        "image_resolution",     "fonts",
-        "colour_spaces",        "spot_inks",
-        "white_overprint",      "hairlines",
-        "page_geometry",        "output_intent",
-        "printing_annotations", "incomplete_inspection"};
-    if (auto known = only_known_keys(rules, rule_names, place, "rule"); !known) {
-        return known;
-    }
-    constexpr std::array<std::string_view, 4> resolution_keys = {
-        "error_below_ppi", "warning_below_ppi", "line_art_error_below_ppi",
-        "line_art_warning_below_ppi"};
-    Parsed<void> done = read_rule(
-        rules, "image_resolution", resolution_keys, place, profile.image_resolution,
-        [](const Json& object, const Place& here, ImageResolutionRule& rule) -> Parsed<void> {
-            VELTRINE_TAKE(rule.error_below_ppi,
-                          number_at(object, "error_below_ppi", 0, max_ppi, "ppi", here));
-            VELTRINE_TAKE(rule.warning_below_ppi,
-                          number_at(object, "warning_below_ppi", 0, max_ppi, "ppi", here));
-            VELTRINE_TAKE(rule.line_art_error_below_ppi,
-                          number_at(object, "line_art_error_below_ppi", 0, max_ppi, "ppi", here));
-            VELTRINE_TAKE(rule.line_art_warning_below_ppi,
-                          number_at(object, "line_art_warning_below_ppi", 0, max_ppi, "ppi", here));
-            return {};
-        });
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 3> font_keys = {"not_embedded", "type3",
-                                                           "unknown_embedding"};
-    done = read_rule(rules, "fonts", font_keys, place, profile.fonts,
-                     [](const Json& object, const Place& here, FontRule& rule) -> Parsed<void> {
-                         VELTRINE_TAKE(rule.not_embedded, level_at(object, "not_embedded", here));
-                         VELTRINE_TAKE(rule.type3, level_at(object, "type3", here));
-                         VELTRINE_TAKE(rule.unknown_embedding,
-                                       level_at(object, "unknown_embedding", here));
-                         return {};
-                     });
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 1> level_keys = {"level"};
-    const auto read_level = [](const Json& object, const Place& here, auto& rule) -> Parsed<void> {
-        VELTRINE_TAKE(rule.level, level_at(object, "level", here));
-        return {};
-    };
-    done = read_rule(rules, "colour_spaces", level_keys, place, profile.colour_spaces, read_level);
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 5> spot_keys = {
-        "max_inks", "too_many", "duplicate_names", "missing_alternate", "conflicting_alternates"};
-    done = read_rule(
-        rules, "spot_inks", spot_keys, place, profile.spot_inks,
-        [](const Json& object, const Place& here, SpotInkRule& rule) -> Parsed<void> {
-            std::optional<double> most;
-            VELTRINE_TAKE(most, number_at(object, "max_inks", 0, 1000, "inks", here));
-            if (most) {
-                if (std::floor(*most) != *most) {
-                    return std::unexpected(here.at("max_inks").error("needs a whole number"));
-                }
-                rule.max_inks = static_cast<int>(*most);
+    return std::apply(
+        [&](const auto&... readers) -> Parsed<void> {
+            const std::array<std::string_view, sizeof...(readers)> names = {readers.name...};
+            if (auto known = only_known_keys(rules, names, place, "rule"); !known) {
+                return known;
             }
-            VELTRINE_TAKE(rule.too_many, level_at(object, "too_many", here));
-            VELTRINE_TAKE(rule.duplicate_names, level_at(object, "duplicate_names", here));
-            VELTRINE_TAKE(rule.missing_alternate, level_at(object, "missing_alternate", here));
-            VELTRINE_TAKE(rule.conflicting_alternates,
-                          level_at(object, "conflicting_alternates", here));
-            return {};
-        });
-    if (!done) {
-        return done;
-    }
-    done =
-        read_rule(rules, "white_overprint", level_keys, place, profile.white_overprint, read_level);
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 2> hairline_keys = {"min_width_pt", "level"};
-    done = read_rule(rules, "hairlines", hairline_keys, place, profile.hairlines,
-                     [](const Json& object, const Place& here, HairlineRule& rule) -> Parsed<void> {
-                         std::optional<double> width;
-                         VELTRINE_TAKE(width,
-                                       number_at(object, "min_width_pt", 0, 10, "points", here));
-                         rule.min_width_pt = width.value_or(rule.min_width_pt);
-                         VELTRINE_TAKE(rule.level, level_at(object, "level", here));
-                         return {};
-                     });
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 4> geometry_keys = {"missing_trim", "min_bleed_mm",
-                                                               "bleed", "mixed_trim_sizes"};
-    done = read_rule(
-        rules, "page_geometry", geometry_keys, place, profile.page_geometry,
-        [](const Json& object, const Place& here, PageGeometryRule& rule) -> Parsed<void> {
-            VELTRINE_TAKE(rule.missing_trim, level_at(object, "missing_trim", here));
-            std::optional<double> bleed;
-            VELTRINE_TAKE(bleed, number_at(object, "min_bleed_mm", 0, 100, "millimetres", here));
-            rule.min_bleed_mm = bleed.value_or(rule.min_bleed_mm);
-            VELTRINE_TAKE(rule.bleed, level_at(object, "bleed", here));
-            VELTRINE_TAKE(rule.mixed_trim_sizes, level_at(object, "mixed_trim_sizes", here));
-            return {};
-        });
-    if (!done) {
-        return done;
-    }
-    constexpr std::array<std::string_view, 2> intent_keys = {"claim_without_intent",
-                                                             "no_pdfx_claim"};
-    done = read_rule(
-        rules, "output_intent", intent_keys, place, profile.output_intent,
-        [](const Json& object, const Place& here, OutputIntentRule& rule) -> Parsed<void> {
-            VELTRINE_TAKE(rule.claim_without_intent,
-                          level_at(object, "claim_without_intent", here));
-            VELTRINE_TAKE(rule.no_pdfx_claim, level_at(object, "no_pdfx_claim", here));
-            return {};
-        });
-    if (!done) {
-        return done;
-    }
-    done = read_rule(rules, "printing_annotations", level_keys, place, profile.printing_annotations,
-                     read_level);
-    if (!done) {
-        return done;
-    }
-    return read_rule(rules, "incomplete_inspection", level_keys, place,
-                     profile.incomplete_inspection, read_level);
+            Parsed<void> read;
+            // Stops at the first rule with a mistake.
+            (void)((read = read_rule(rules, readers, place, profile)) && ...);
+            return read;
+        },
+        rule_readers);
 }
-
-#undef VELTRINE_TAKE
 
 Parsed<std::string> text_at(const Json& object, std::string_view key, const Place& place,
                             bool required) {

@@ -7,7 +7,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { corpusDir, screenshot, settles, settlesMatch, startBridge, startBrowser } from "./harness.mjs";
+import { corpusDir, openAppPage, screenshot, settles, settlesMatch } from "./harness.mjs";
 
 const pdfa = join(corpusDir, "py-pdf-samples", "crazyones-pdfa.pdf");
 const spots = join(
@@ -16,11 +16,9 @@ const spots = join(
 );
 const images = join(corpusDir, "py-pdf-samples", "imagemagick-images.pdf");
 
-let bridge;
-let browser;
+let app;
 let page;
 let work;
-const problems = [];
 
 const statusLeft = () => page.locator(".status-text");
 const statusMessage = () => page.locator(".status-message");
@@ -30,7 +28,7 @@ const property = (scope, label) =>
     .locator(".property-value");
 
 async function reportOf(path) {
-  const answer = await bridge.post("/ipc/inspect_pdf", { path });
+  const answer = await app.bridge.post("/ipc/inspect_pdf", { path });
   assert.equal(answer.status, 200, `inspect ${path}: ${JSON.stringify(answer.body)}`);
   return answer.body;
 }
@@ -41,25 +39,12 @@ async function waitForStatusMessage(text) {
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "veltrine-e2e-"));
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("dialog", (dialog) => {
-    problems.push(`the page opened a ${dialog.type()} pop-up: ${dialog.message()}`);
-    void dialog.dismiss();
-  });
-  page.on("request", (request) => {
-    if (!request.url().startsWith(`${bridge.base}/`)) problems.push(`request elsewhere: ${request.url()}`);
-  });
-  await page.goto(`${bridge.base}/index.html`);
-  // The event stream is open once the page has subscribed.
-  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+  app = await openAppPage();
+  page = app.page;
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -83,7 +68,7 @@ describe("a new user's session", { concurrency: false }, () => {
         characterData: true,
       });
     });
-    await bridge.queueDialog({ paths: [pdfa, spots] });
+    await app.bridge.queueDialog({ paths: [pdfa, spots] });
     await page.getByRole("button", { name: "Add PDFs" }).click();
     await waitForStatusMessage("2 PDFs inspected.");
     const seen = await page.evaluate(() => window.__statusTexts);
@@ -171,11 +156,11 @@ describe("a new user's session", { concurrency: false }, () => {
     writeFileSync(join(folder, "b-broken.pdf"), "this is not a PDF\n");
     writeFileSync(join(folder, "notes.txt"), "not listed\n");
 
-    await bridge.drop([folder]);
+    await app.bridge.drop([folder]);
     await waitForStatusMessage("1 of 2 PDFs could not be inspected. Select a file to see why.");
 
     const brokenPath = (await page.locator(".document-row", { hasText: "b-broken.pdf" }).getAttribute("title")) ?? "";
-    const failure = await bridge.post("/ipc/inspect_pdf", { path: brokenPath });
+    const failure = await app.bridge.post("/ipc/inspect_pdf", { path: brokenPath });
     assert.equal(failure.status, 400);
     await settles(() => documentRow("b-broken.pdf").locator(".document-subtitle").textContent(), "Could not inspect");
     assert.match((await documentRow("b-broken.pdf").getAttribute("class")) ?? "", /\berror\b/);
@@ -218,7 +203,7 @@ describe("a new user's session", { concurrency: false }, () => {
     await settles(() => page.evaluate(() => document.activeElement?.closest("label")?.textContent), "New spot name");
     await screenshot(page, "07-rename-sheet");
 
-    await bridge.queueDialog({ paths: [images] });
+    await app.bridge.queueDialog({ paths: [images] });
     await page.keyboard.press("Control+o");
     await waitForStatusMessage("1 PDF inspected.");
     await settles(() => page.locator(".document-title .document-name").last().textContent(), "imagemagick-images.pdf");
@@ -236,7 +221,7 @@ describe("a new user's session", { concurrency: false }, () => {
     await page.locator(".ink-row", { hasText: ink }).first().click();
     await page.getByRole("button", { name: "Rename spot…" }).click();
     await page.getByLabel("New spot name").fill("  Gold Foil  ");
-    await bridge.queueDialog({ paths: [join(work, "renamed copy.pdf")] });
+    await app.bridge.queueDialog({ paths: [join(work, "renamed copy.pdf")] });
     await page.getByRole("button", { name: "Save a copy…" }).click();
     await waitForStatusMessage("Saved renamed copy.pdf.");
     await settles(() => page.getByRole("dialog").count(), 0);
@@ -251,5 +236,5 @@ describe("a new user's session", { concurrency: false }, () => {
 });
 
 it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(app.problems, []);
 });

@@ -6,15 +6,13 @@ import { copyFileSync, existsSync, linkSync, mkdirSync, mkdtempSync, rmSync, wri
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { corpusDir, screenshot, settles, settlesMatch, startBridge, startBrowser } from "./harness.mjs";
+import { corpusDir, openAppPage, screenshot, settles, settlesMatch } from "./harness.mjs";
 
 const pdfa = join(corpusDir, "py-pdf-samples", "crazyones-pdfa.pdf");
 
-let bridge;
-let browser;
+let app;
 let page;
 let work;
-const problems = [];
 
 const statusMessage = () => page.locator(".status-message");
 const list = () => page.locator(".document-list");
@@ -45,15 +43,16 @@ function seriesFolder(name, count, extra = {}) {
 
 /** A fresh page, once its event stream is open, so that no drop is missed. */
 async function openPage() {
-  await page.goto(`${bridge.base}/index.html`);
+  await page.goto(`${app.bridge.base}/index.html`);
   await page.waitForFunction(() => window.__eventsOpen === true);
 }
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "veltrine-folders-"));
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  app = await openAppPage();
+  page = app.page;
+  // Marks the event stream of each load by openPage; the first load, made
+  // before any drop, needs no mark.
   await page.addInitScript(() => {
     const Source = window.EventSource;
     window.EventSource = class extends Source {
@@ -63,12 +62,10 @@ before(async () => {
       }
     };
   });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -76,7 +73,7 @@ describe("large dropped folders", { concurrency: false }, () => {
   it("lists 300 files, draws only the rows in view, and scrolls to the last one", async () => {
     await openPage();
     const { folder, names } = seriesFolder("three hundred", 300);
-    await bridge.drop([folder]);
+    await app.bridge.drop([folder]);
     await statusMessage().filter({ hasText: "300 PDFs inspected." }).waitFor({ timeout: 60000 });
 
     const drawn = await page.locator(".document-row").count();
@@ -101,7 +98,7 @@ describe("large dropped folders", { concurrency: false }, () => {
   it("stops a running batch from the keyboard and lists the rest as not inspected", async () => {
     await openPage();
     const { folder, names } = seriesFolder("two thousand", 2000);
-    await bridge.drop([folder]);
+    await app.bridge.drop([folder]);
     const stop = page.getByRole("button", { name: "Stop inspecting" });
     await stop.waitFor();
     await stop.focus();
@@ -129,7 +126,7 @@ describe("large dropped folders", { concurrency: false }, () => {
       "broken one.pdf": "this is not a PDF\n",
       "broken two.pdf": "nor is this\n",
     });
-    await bridge.drop([folder]);
+    await app.bridge.drop([folder]);
     await statusMessage().filter({ hasText: "2 of 5 PDFs could not be inspected." }).waitFor({ timeout: 60000 });
 
     await toggle.check();
@@ -148,7 +145,7 @@ describe("large dropped folders", { concurrency: false }, () => {
   it("removes rows with their button and the Delete key, passing the selection on and leaving the files", async () => {
     await openPage();
     const { folder, names } = seriesFolder("to remove", 4);
-    await bridge.drop([folder]);
+    await app.bridge.drop([folder]);
     await statusMessage().filter({ hasText: "4 PDFs inspected." }).waitFor({ timeout: 60000 });
 
     await rowNamed(names[1]).click();
@@ -169,6 +166,6 @@ describe("large dropped folders", { concurrency: false }, () => {
   });
 });
 
-it("raised no page error", () => {
-  assert.deepEqual(problems, []);
+it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
+  assert.deepEqual(app.problems, []);
 });

@@ -113,12 +113,16 @@ async function settlesTo(read, holds, timeout, check) {
  * stream open; `beforeLoad` prepares the bridge first (a scripted update
  * feed, for the check at start-up) and `configDir` is its config folder as
  * startBridge takes it. `problems` collects page errors, pop-ups and requests
- * to any other origin; `close` ends it all.
+ * to any other origin; with `consoleErrors` also what the page logs as an
+ * error, and with `blobUrls` it lets requests for `blob:` URLs pass, which the
+ * page makes of its own memory and which never leave it. `close` ends it all.
  */
 export async function openAppPage({
   viewport = { width: 1280, height: 820 },
   beforeLoad = async () => {},
   configDir,
+  consoleErrors = false,
+  blobUrls = false,
 } = {}) {
   const bridge = await startBridge({ configDir });
   await beforeLoad(bridge);
@@ -130,8 +134,15 @@ export async function openAppPage({
     problems.push(`the page opened a ${dialog.type()} pop-up: ${dialog.message()}`);
     void dialog.dismiss();
   });
+  if (consoleErrors) {
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(`console error: ${message.text()}`);
+    });
+  }
   page.on("request", (request) => {
-    if (!request.url().startsWith(`${bridge.base}/`)) problems.push(`request elsewhere: ${request.url()}`);
+    const url = request.url();
+    if (url.startsWith(`${bridge.base}/`) || (blobUrls && url.startsWith("blob:"))) return;
+    problems.push(`request elsewhere: ${url}`);
   });
   await page.goto(`${bridge.base}/index.html`);
   await page.waitForFunction(() => document.querySelector(".statusbar") !== null);

@@ -7,24 +7,22 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { repeatedSpotFillPdf } from "./fixturePdf.mjs";
-import { screenshot, settles, startBridge, startBrowser } from "./harness.mjs";
+import { openAppPage, screenshot, settles } from "./harness.mjs";
 
 // One fill past the core's 5,000 located spot paths.
 const spotPathCap = 5000;
 const capText = "Spot-path locations exceed the 5,000-path display limit.";
 
-let bridge;
-let browser;
+let app;
 let page;
 let work;
-const problems = [];
 
 const documentRow = (title) => page.locator(".document-row", { hasText: title });
 const notice = () => page.getByRole("region", { name: "Incomplete report" });
 
 /** Opens one file through the dialog and waits until its row reads `subtitle`. */
 async function open(path, title, subtitle) {
-  await bridge.queueDialog({ paths: [path] });
+  await app.bridge.queueDialog({ paths: [path] });
   await page.getByRole("button", { name: "Add PDFs" }).click();
   // Not the batch's closing message: the preview's own error for a file it
   // cannot draw may replace it.
@@ -33,20 +31,12 @@ async function open(path, title, subtitle) {
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), "veltrine-e2e-honesty-"));
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("request", (request) => {
-    if (!request.url().startsWith(`${bridge.base}/`)) problems.push(`request elsewhere: ${request.url()}`);
-  });
-  await page.goto(`${bridge.base}/index.html`);
-  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+  app = await openAppPage();
+  page = app.page;
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -56,7 +46,7 @@ describe("a report the core could not finish", { concurrency: false }, () => {
     writeFileSync(path, repeatedSpotFillPdf(spotPathCap + 1));
     await open(path, "many gold fills.pdf", "Incomplete · 1 page · 1 spot ink");
 
-    const answer = await bridge.post("/ipc/inspect_pdf", { path });
+    const answer = await app.bridge.post("/ipc/inspect_pdf", { path });
     assert.equal(answer.status, 200);
     assert.equal(answer.body.inspection_complete, false);
     assert.equal(answer.body.spot_paths.length, spotPathCap);
@@ -86,7 +76,7 @@ describe("a file that could not be inspected", { concurrency: false }, () => {
     const path = join(work, "not a pdf.pdf");
     writeFileSync(path, "this is not a PDF\n");
     await open(path, "not a pdf.pdf", "Could not inspect");
-    const failure = await bridge.post("/ipc/inspect_pdf", { path });
+    const failure = await app.bridge.post("/ipc/inspect_pdf", { path });
     assert.equal(failure.status, 400);
     await documentRow("not a pdf.pdf").click();
     await settles(() => page.locator(".inspector-heading").textContent(), "Could not inspect this PDF");
@@ -94,6 +84,6 @@ describe("a file that could not be inspected", { concurrency: false }, () => {
   });
 });
 
-it("raised no page error and asked nothing of other origins", () => {
-  assert.deepEqual(problems, []);
+it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
+  assert.deepEqual(app.problems, []);
 });

@@ -6,13 +6,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { previewFixturePdf } from "./fixturePdf.mjs";
-import { screenshot, settles, settlesMatch, startBridge, startBrowser } from "./harness.mjs";
+import { openAppPage, screenshot, settles, settlesMatch } from "./harness.mjs";
 
-let bridge;
-let browser;
+let app;
 let page;
 let work;
-const problems = [];
 
 const pageCount = () => page.locator(".page-count").textContent();
 const field = () => page.getByLabel("Page number");
@@ -30,21 +28,16 @@ before(async () => {
   work = mkdtempSync(join(tmpdir(), "veltrine-keyboard-e2e-"));
   const fixture = join(work, "keyboard fixture.pdf");
   writeFileSync(fixture, previewFixturePdf());
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(`${bridge.base}/index.html`);
-  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
-  await bridge.queueDialog({ paths: [fixture] });
+  app = await openAppPage();
+  page = app.page;
+  await app.bridge.queueDialog({ paths: [fixture] });
   await page.getByRole("button", { name: "Add PDFs" }).click();
   await page.locator(".status-message", { hasText: "1 PDF inspected." }).waitFor({ timeout: 60000 });
   await settles(pageCount, "1 / 3");
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -121,6 +114,6 @@ describe("the keyboard", { concurrency: false }, () => {
   });
 });
 
-it("raised no page error", () => {
-  assert.deepEqual(problems, []);
+it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
+  assert.deepEqual(app.problems, []);
 });

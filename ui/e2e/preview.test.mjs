@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fixtureBoxes, previewFixturePdf } from "./fixturePdf.mjs";
-import { corpusDir, screenshot, settles, settlesMatch, startBridge, startBrowser } from "./harness.mjs";
+import { corpusDir, openAppPage, screenshot, settles, settlesMatch } from "./harness.mjs";
 
 const text = join(corpusDir, "py-pdf-samples", "crazyones-pdfa.pdf");
 const spots = join(
@@ -16,12 +16,10 @@ const spots = join(
 );
 const images = join(corpusDir, "py-pdf-samples", "imagemagick-images.pdf");
 
-let bridge;
-let browser;
+let app;
 let page;
 let work;
 let fixture;
-const problems = [];
 
 const zoomText = () => page.locator(".zoom-value").textContent();
 const documentRow = (title) => page.locator(".document-row", { hasText: title });
@@ -31,7 +29,7 @@ async function open(paths, closing) {
   // The closing message of an earlier batch may read the same: clear it first.
   await page.keyboard.press("Escape");
   await settles(() => page.locator(".status-message").textContent(), "");
-  await bridge.queueDialog({ paths });
+  await app.bridge.queueDialog({ paths });
   await page.getByRole("button", { name: "Add PDFs" }).click();
   await page.locator(".status-message", { hasText: closing }).waitFor({ timeout: 60000 });
 }
@@ -93,25 +91,12 @@ before(async () => {
   work = mkdtempSync(join(tmpdir(), "veltrine-preview-e2e-"));
   fixture = join(work, "preview fixture.pdf");
   writeFileSync(fixture, previewFixturePdf());
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console error: ${message.text()}`);
-  });
-  page.on("request", (request) => {
-    if (!request.url().startsWith(`${bridge.base}/`) && !request.url().startsWith("blob:")) {
-      problems.push(`request elsewhere: ${request.url()}`);
-    }
-  });
-  await page.goto(`${bridge.base}/index.html`);
-  await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+  app = await openAppPage({ consoleErrors: true, blobUrls: true });
+  page = app.page;
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
@@ -330,7 +315,7 @@ describe("the page preview", { concurrency: false }, () => {
 
   it("outlines a spot path from the Inks tab on its page and opens its details on a click", async () => {
     await open([spots], "1 PDF inspected.");
-    const report = (await bridge.post("/ipc/inspect_pdf", { path: (await documentRow("veraPDF").getAttribute("title")) })).body;
+    const report = (await app.bridge.post("/ipc/inspect_pdf", { path: (await documentRow("veraPDF").getAttribute("title")) })).body;
     const path = report.spot_paths[0];
     const pageHeight = report.pages[path.page - 1].crop_box.height;
     await page.getByRole("tab", { name: "Inks" }).click();
@@ -362,7 +347,7 @@ describe("the page preview", { concurrency: false }, () => {
   it("outlines an image from the Assets tab on its own page", async () => {
     await open([images], "1 PDF inspected.");
     const imagesPath = await documentRow("imagemagick-images").getAttribute("title");
-    const report = (await bridge.post("/ipc/inspect_pdf", { path: imagesPath })).body;
+    const report = (await app.bridge.post("/ipc/inspect_pdf", { path: imagesPath })).body;
     const image = report.images.find((candidate) => candidate.page > 1 && candidate.bbox);
     await page.getByRole("tab", { name: "Assets" }).click();
     await page.locator(".resource-button", { hasText: `/${image.name}` }).click();
@@ -403,6 +388,6 @@ describe("the page preview", { concurrency: false }, () => {
   });
 });
 
-it("raised no page error, logged no error and asked nothing of other origins", () => {
-  assert.deepEqual(problems, []);
+it("showed no pop-up, raised no page error, logged no error and asked nothing of other origins", () => {
+  assert.deepEqual(app.problems, []);
 });

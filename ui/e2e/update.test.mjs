@@ -2,20 +2,18 @@
 // whose scripted updater plays each answer a real feed could give.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { screenshot, settles, settlesMatch, startBridge, startBrowser } from "./harness.mjs";
+import { openAppPage, screenshot, settles, settlesMatch } from "./harness.mjs";
 
-let bridge;
-let browser;
+let app;
 let page;
-const problems = [];
 
 const sheet = () => page.getByRole("dialog", { name: "Software Update" });
 const heading = () => sheet().locator(".update-heading");
 const buttons = async () => (await sheet().locator(".sheet-actions button").allTextContents()).map((text) => text.trim());
-const script = async (body) => assert.equal((await bridge.post("/test/updater", body)).status, 204);
+const script = async (body) => assert.equal((await app.bridge.post("/test/updater", body)).status, 204);
 
 async function openPage() {
-  await page.goto(`${bridge.base}/index.html`);
+  await page.goto(`${app.bridge.base}/index.html`);
   await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
   // Give the start-up queries (version, feed, silent check) time to land.
   await page.waitForTimeout(300);
@@ -26,25 +24,18 @@ async function expectHeading(text) {
 }
 
 before(async () => {
-  bridge = await startBridge();
-  browser = await startBrowser();
-  page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("dialog", (dialog) => {
-    problems.push(`the page opened a ${dialog.type()} pop-up`);
-    void dialog.dismiss();
-  });
+  app = await openAppPage();
+  page = app.page;
 });
 
 after(async () => {
-  await browser?.close();
-  bridge?.stop();
+  await app?.close();
 });
 
 describe("software updates", { concurrency: false }, () => {
   it("without a feed the menu item explains that updates are unavailable", async () => {
     await openPage();
-    await bridge.menu("check_updates");
+    await app.bridge.menu("check_updates");
     await expectHeading("Updates unavailable");
     await settlesMatch(() => sheet().textContent(), /This build has no update feed\./);
     await settles(() => buttons(), ["Close"]);
@@ -58,7 +49,7 @@ describe("software updates", { concurrency: false }, () => {
   it("a check that finds nothing says so with the running version", async () => {
     await script({ configured: true, release: null });
     await openPage();
-    await bridge.menu("check_updates");
+    await app.bridge.menu("check_updates");
     await expectHeading("Veltrine is up to date");
     await settlesMatch(() => sheet().textContent(), /Version 0\.1\.3/);
     await settles(() => buttons(), ["Check again"]);
@@ -90,7 +81,7 @@ describe("software updates", { concurrency: false }, () => {
     await settles(() => sheet().count(), 1, "the backdrop does not close a busy sheet");
     await screenshot(page, "update-04-downloading");
 
-    await bridge.post("/test/updater/continue", {});
+    await app.bridge.post("/test/updater/continue", {});
     await expectHeading("Update installed");
     await settlesMatch(
       () => sheet().textContent(),
@@ -100,7 +91,7 @@ describe("software updates", { concurrency: false }, () => {
     await screenshot(page, "update-05-installed");
     await sheet().getByRole("button", { name: "Quit Veltrine" }).click();
     await page.waitForTimeout(200);
-    const exits = await (await fetch(`${bridge.base}/test/exits`)).json();
+    const exits = await (await fetch(`${app.bridge.base}/test/exits`)).json();
     assert.deepEqual(exits.codes, [0]);
   });
 
@@ -118,7 +109,7 @@ describe("software updates", { concurrency: false }, () => {
     await settles(() => bar.getAttribute("aria-valuenow"), null);
     await settlesMatch(() => bar.getAttribute("class"), /indeterminate/);
     await screenshot(page, "update-06-unknown-size");
-    await bridge.post("/test/updater/continue", {});
+    await app.bridge.post("/test/updater/continue", {});
     await expectHeading("Update installed");
   });
 
@@ -140,7 +131,7 @@ describe("software updates", { concurrency: false }, () => {
     await openPage();
     await page.locator(".status-action", { hasText: "Update 0.2.0 available" }).waitFor({ timeout: 15000 });
     await script({ checkError: cause });
-    await bridge.menu("check_updates");
+    await app.bridge.menu("check_updates");
     await expectHeading("Couldn’t check for updates");
     await settles(() => sheet().getByRole("alert").innerText(), cause);
     await settles(() => buttons(), ["Check again"]);
@@ -159,21 +150,21 @@ describe("software updates", { concurrency: false }, () => {
     await sheet().locator(".update-text", { hasText: "25% downloaded" }).waitFor({ timeout: 15000 });
     await settles(() => page.locator(".status-action").count(), 0, "no update notice behind a running download");
 
-    await bridge.menu("check_updates");
+    await app.bridge.menu("check_updates");
     // Events reach the page in order: once the drop that follows the menu
     // item has been handled, so has the menu item.
-    await bridge.drop([]);
+    await app.bridge.drop([]);
     await settles(() => page.locator(".status-message").textContent(), "No PDF files found.");
     await settles(() => heading().textContent(), "Downloading update");
     await settles(() => sheet().getByRole("progressbar").getAttribute("aria-valuenow"), "25");
     await settles(() => buttons(), []);
 
-    await bridge.post("/test/updater/continue", {});
+    await app.bridge.post("/test/updater/continue", {});
     await expectHeading("Update installed");
     await page.keyboard.press("Escape"); // clears the status message
     await settles(() => page.locator(".status-message").textContent(), "");
-    await bridge.menu("check_updates");
-    await bridge.drop([]);
+    await app.bridge.menu("check_updates");
+    await app.bridge.drop([]);
     await settles(() => page.locator(".status-message").textContent(), "No PDF files found.");
     await settles(() => heading().textContent(), "Update installed");
     await settles(() => buttons(), ["Quit Veltrine"]);
@@ -188,7 +179,7 @@ describe("software updates", { concurrency: false }, () => {
       installError: "",
     });
     await openPage();
-    await bridge.menu("check_updates");
+    await app.bridge.menu("check_updates");
     await expectHeading("Veltrine 0.2.0 is available");
     await settlesMatch(
       () => sheet().textContent(),
@@ -202,6 +193,6 @@ describe("software updates", { concurrency: false }, () => {
   });
 });
 
-it("showed no pop-up and raised no page error", () => {
-  assert.deepEqual(problems, []);
+it("showed no pop-up, raised no page error and asked nothing of other origins", () => {
+  assert.deepEqual(app.problems, []);
 });

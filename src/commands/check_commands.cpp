@@ -2,13 +2,15 @@
 #include "kept_inspection.hpp"
 
 #include <veltrine/contract/contract.hpp>
+#include <veltrine/inspector/report_json.hpp>
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
 
 namespace veltrine::commands {
 
 // Each file checked from its kept report: the rules read the report in
-// memory, and only the check is written out, never the report again.
+// memory, and only the check is written out. A file whose report was no
+// longer kept is inspected again, and its new report goes with the check.
 Reply check_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
     const auto paths = arguments.text_list("paths", contract::max_check_paths);
     const auto id = paths ? arguments.text("profile") : std::unexpected(paths.error());
@@ -26,14 +28,19 @@ Reply check_pdfs_command(CommandContext& context, const CommandArguments& argume
         }
         body += R"({"path":)" + json_text(path);
         const auto granted = context.access.require_file(path);
-        const auto report = granted ? kept_or_inspected(context.reports, *granted)
-                                    : std::unexpected(granted.error());
-        if (report) {
-            const auto result = preflight::check_report(**report, *profile);
-            body += R"(,"check":)" + preflight::check_result_json(path, *profile, result) +
-                    R"(,"error":null})";
+        const auto found = granted ? kept_or_inspected(context.reports, *granted)
+                                   : std::unexpected(granted.error());
+        if (found) {
+            const auto result = preflight::check_report(*found->report, *profile);
+            body += R"(,"check":)" + preflight::check_result_json(path, *profile, result);
+            if (found->read_again) {
+                // The page's report may be of the file as it was: it takes
+                // this one, which the check describes.
+                body += R"(,"report":)" + inspector::report_to_json(*found->report);
+            }
+            body += R"(,"error":null})";
         } else {
-            body += R"(,"check":null,"error":)" + json_text(report.error()) + "}";
+            body += R"(,"check":null,"error":)" + json_text(found.error()) + "}";
         }
     }
     body += ']';

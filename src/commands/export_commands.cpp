@@ -107,8 +107,9 @@ Reply export_report_command(CommandContext& context, const CommandArguments& arg
     if (!report) {
         return Reply::error(report.error());
     }
-    const auto result = preflight::check_report(**report, *profile);
-    const preflight::ExportedReport exported{*path,  **report,         *profile,
+    const auto& inspection = *report->report;
+    const auto result = preflight::check_report(inspection, *profile);
+    const preflight::ExportedReport exported{*path,  inspection,       *profile,
                                              result, VELTRINE_VERSION, utc_now()};
     const std::string content = format->name == "html" ? preflight::exported_report_html(exported)
                                                        : preflight::exported_report_json(exported);

@@ -23,10 +23,10 @@ void keep_report(KeptReports& reports, const std::string& canonical_path,
                  json_bytes);
 }
 
-std::expected<SharedReport, std::string> kept_or_inspected(KeptReports& reports,
-                                                           const std::string& canonical_path) {
+std::expected<FoundReport, std::string> kept_or_inspected(KeptReports& reports,
+                                                          const std::string& canonical_path) {
     if (auto kept = reports.find(canonical_path)) {
-        return kept;
+        return FoundReport{std::move(kept), false};
     }
     auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
     if (!report) {
@@ -37,7 +37,7 @@ std::expected<SharedReport, std::string> kept_or_inspected(KeptReports& reports,
     const std::size_t json_bytes = inspector::report_to_json(*report).size();
     auto shared = std::make_shared<const inspector::DocumentInspection>(std::move(*report));
     reports.keep(canonical_path, shared, json_bytes);
-    return shared;
+    return FoundReport{std::move(shared), true};
 }
 
 } // namespace veltrine::commands

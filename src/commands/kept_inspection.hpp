@@ -19,9 +19,17 @@ Reply inspect_and_keep(KeptReports& reports, const std::string& canonical_path);
 void keep_report(KeptReports& reports, const std::string& canonical_path,
                  inspector::DocumentInspection report, std::size_t json_bytes);
 
+// A report as kept_or_inspected found it.
+struct FoundReport {
+    SharedReport report;
+    // No report was kept any more and the file was inspected again: it may
+    // have changed since the report the page holds was made.
+    bool read_again = false;
+};
+
 // The kept report of the file, or the file inspected again when none is kept
 // any more; the error is the inspection's.
-std::expected<SharedReport, std::string> kept_or_inspected(KeptReports& reports,
-                                                           const std::string& canonical_path);
+std::expected<FoundReport, std::string> kept_or_inspected(KeptReports& reports,
+                                                          const std::string& canonical_path);
 
 } // namespace veltrine::commands

@@ -64,8 +64,8 @@ TEST(KeptReports, AnEvictedReportIsInspectedAgain) {
     };
     const std::string first = dir.write("first.pdf", pdf("[0 0 100 100]")).string();
     const std::string second = dir.write("second.pdf", pdf("[0 0 200 200]")).string();
-    const auto width = [](const std::expected<SharedReport, std::string>& report) {
-        return report ? (*report)->pages.at(0).media_box.width : -1.0;
+    const auto width = [](const std::expected<FoundReport, std::string>& found) {
+        return found ? found->report->pages.at(0).media_box.width : -1.0;
     };
 
     // Room for one report only.
@@ -78,10 +78,13 @@ TEST(KeptReports, AnEvictedReportIsInspectedAgain) {
     ASSERT_EQ(inspect_and_keep(reports, first).kind, Reply::Kind::json);
     dir.write("first.pdf", pdf("[0 0 300 300]"));
     EXPECT_EQ(width(kept_or_inspected(reports, first)), 100.0);
+    EXPECT_FALSE(kept_or_inspected(reports, first)->read_again);
 
     ASSERT_EQ(inspect_and_keep(reports, second).kind, Reply::Kind::json);
     EXPECT_EQ(reports.find(first), nullptr);
-    EXPECT_EQ(width(kept_or_inspected(reports, first)), 300.0);
+    const auto again = kept_or_inspected(reports, first);
+    EXPECT_EQ(width(again), 300.0);
+    EXPECT_TRUE(again && again->read_again);
     // The new reading is kept in turn, in place of the other.
     EXPECT_EQ(reports.find(second), nullptr);
     dir.write("first.pdf", "no longer a PDF");

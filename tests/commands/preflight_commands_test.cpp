@@ -107,6 +107,28 @@ TEST_F(PreflightCommandsTest, ChecksComeFromTheKeptReportNotTheFile) {
     EXPECT_FALSE(has(rules_found(fresh), "no-trim-box"));
 }
 
+TEST_F(PreflightCommandsTest, ACheckThatReadTheFileAgainBringsItsReport) {
+    const std::string kept = grant("kept.pdf", untrimmed_pdf);
+    ASSERT_EQ(call("inspect_pdfs", {{"paths", {kept}}}).kind, Reply::Kind::json);
+    const std::string fresh = grant("fresh.pdf", trimmed_pdf);
+
+    // The page's report of a file read again may be of the file as it was:
+    // the answer carries the report the check describes, and only then.
+    const auto entries =
+        call_json("check_pdfs", {{"paths", {kept, fresh}}, {"profile", "sheetfed-offset"}});
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_FALSE(entries[0].contains("report")) << entries[0].dump();
+    ASSERT_TRUE(entries[1].contains("report")) << entries[1].dump();
+    EXPECT_FALSE(entries[1]["report"]["pages"][0]["trim_box"].is_null());
+    EXPECT_EQ(entries[1]["report"]["file_name"], "fresh.pdf");
+
+    // Kept from then on: the next check needs no second reading.
+    const auto again =
+        call_json("check_pdfs", {{"paths", {fresh}}, {"profile", "sheetfed-offset"}});
+    ASSERT_EQ(again.size(), 1U);
+    EXPECT_FALSE(again[0].contains("report"));
+}
+
 TEST_F(PreflightCommandsTest, ARenamedCopyIsKeptLikeAnInspectedFile) {
     const std::string source = grant("spot.pdf", gold_spot_pdf());
     const std::string output = (dir_.path() / "renamed.pdf").string();

@@ -219,6 +219,24 @@ describe("switching profiles", () => {
     expect(verdicts(page)).toEqual(["pass"]);
   });
 
+  it("takes the report a check was made from when the core read the file again, even for a profile no longer chosen", async () => {
+    const { core, page } = await pageWithDocuments(3);
+    const reread = emptyReport({ file_name: "doc1 changed.pdf", inspection_complete: false });
+    const readAgain = (args: Record<string, unknown>) =>
+      checksFor(args).map((entry) => (entry.path === "/doc1.pdf" ? { ...entry, report: reread } : entry));
+    const before = page.store.get().documents;
+
+    page.checks.checkInspected(["/doc0.pdf", "/doc1.pdf", "/doc2.pdf"]);
+    void page.checks.selectProfile("digital-press");
+    await core.answer("check_pdfs", readAgain);
+    const after = page.store.get().documents;
+    expect(after.map((entry) => entry.report)).toEqual([before[0].report, reread, before[2].report]);
+    // Only the renewed entry changed.
+    expect(after[0]).toBe(before[0]);
+    expect(after[2]).toBe(before[2]);
+    expect(verdicts(page)).toEqual(["pending", "pending", "pending"]);
+  });
+
   it("goes back to the profile before when the core refuses the choice", async () => {
     const { core, page } = await pageWithDocuments(1);
     void page.checks.selectProfile("digital-press");

@@ -6,6 +6,7 @@
 // over: each request takes one of the core's workers from the inspections.
 import { errorText, type Invoke } from "../bridge";
 import { type CheckEntry, maxCheckPaths, type ProfileChoices } from "../contract/generated";
+import type { DocumentInspection } from "../report";
 import type { DocumentCheck, PageState } from "./pageState";
 import type { Store } from "./store";
 
@@ -91,6 +92,7 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
         const paths = take();
         markChecking(paths);
         const answers = await ask(paths, profile);
+        takeReportsReadAgain(answers.values());
         if (mine !== generation) return;
         setChecks(paths, (path): DocumentCheck => {
           const answer = answers.get(path);
@@ -101,6 +103,23 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
     } finally {
       if (running === mine) running = null;
     }
+  }
+
+  /**
+   * A file whose report the core no longer kept was inspected again for its
+   * check, and may have changed since the page's report was made: the
+   * report the check was made from takes the old one's place.
+   */
+  function takeReportsReadAgain(answers: Iterable<CheckEntry>): void {
+    const renewed = new Map<string, DocumentInspection>();
+    for (const answer of answers) if (answer.report) renewed.set(answer.path, answer.report);
+    if (renewed.size === 0) return;
+    store.set((state) => ({
+      documents: state.documents.map((entry) => {
+        const report = renewed.get(entry.path);
+        return report && entry.status === "ready" ? { ...entry, report } : entry;
+      }),
+    }));
   }
 
   /** Files asked for now are "checking"; one checked again for another profile already is. */

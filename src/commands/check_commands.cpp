@@ -2,7 +2,6 @@
 #include "kept_inspection.hpp"
 
 #include <veltrine/contract/contract.hpp>
-#include <veltrine/inspector/report_json.hpp>
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
 
@@ -36,7 +35,7 @@ Reply check_pdfs_command(CommandContext& context, const CommandArguments& argume
             if (found->read_again) {
                 // The page's report may be of the file as it was: it takes
                 // this one, which the check describes.
-                body += R"(,"report":)" + inspector::report_to_json(*found->report);
+                body += R"(,"report":)" + found->read_again_json;
             }
             body += R"(,"error":null})";
         } else {

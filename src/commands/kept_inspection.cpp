@@ -26,7 +26,7 @@ void keep_report(KeptReports& reports, const std::string& canonical_path,
 std::expected<FoundReport, std::string> kept_or_inspected(KeptReports& reports,
                                                           const std::string& canonical_path) {
     if (auto kept = reports.find(canonical_path)) {
-        return FoundReport{std::move(kept), false};
+        return FoundReport{std::move(kept), false, {}};
     }
     auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
     if (!report) {
@@ -34,10 +34,10 @@ std::expected<FoundReport, std::string> kept_or_inspected(KeptReports& reports,
     }
     // Measured as it is kept by inspect_and_keep: once per reading, the
     // file's cost anyway.
-    const std::size_t json_bytes = inspector::report_to_json(*report).size();
+    std::string json = inspector::report_to_json(*report);
     auto shared = std::make_shared<const inspector::DocumentInspection>(std::move(*report));
-    reports.keep(canonical_path, shared, json_bytes);
-    return FoundReport{std::move(shared), true};
+    reports.keep(canonical_path, shared, json.size());
+    return FoundReport{std::move(shared), true, std::move(json)};
 }
 
 } // namespace veltrine::commands

@@ -25,6 +25,9 @@ struct FoundReport {
     // No report was kept any more and the file was inspected again: it may
     // have changed since the report the page holds was made.
     bool read_again = false;
+    // The new report's JSON, made to measure it for keeping; empty for a
+    // kept report.
+    std::string read_again_json;
 };
 
 // The kept report of the file, or the file inspected again when none is kept

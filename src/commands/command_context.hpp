@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command_arguments.hpp"
+#include "inspection_batch.hpp"
 #include "kept_reports.hpp"
 #include "profile_choices.hpp"
 
@@ -22,6 +23,7 @@ struct CommandContext {
     Dialogs& dialogs;
     KeptReports& reports;
     ProfileChoices& profiles;
+    InspectionBatches& batches;
 };
 
 // Each command: its arguments decoded, then its work. All run on a worker.

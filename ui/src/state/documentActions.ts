@@ -1,9 +1,9 @@
 // Opening documents: the dialogs, drops and the one routine they all end in,
-// `openPaths`, which lists the files and has the core inspect them, in the
-// order given, a few per request and two requests at a time; stopping that
-// batch, removing entries and the failed-only filter.
+// `openPaths`, which lists the files and has the core inspect them as one
+// batch that it runs on its own cores, taking the answers as they come;
+// stopping that batch, removing entries and the failed-only filter.
 import { errorText, type Invoke } from "../bridge";
-import { maxBatchPaths, type BatchInspection } from "../contract/generated";
+import { maxInspectionPaths, type BatchInspection, type InspectionAnswers } from "../contract/generated";
 import { createEntryWriter, nextAnimationFrame, type ScheduleFrame } from "./entryWriter";
 import { batchClosingMessage, batchStoppedMessage } from "./messages";
 import type { BatchProgress, DocumentEntry, PageState } from "./pageState";
@@ -14,28 +14,7 @@ export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
 export const dropFailedMessage = "Could not open the dropped files.";
 
-/**
- * How many requests for inspections are in flight at once. The core answers
- * each on its own worker, so while the page reads one answer the next is
- * already being inspected; more than two would only compete for the same
- * cores.
- */
-export const inspectionsInFlight = 2;
-
-/**
- * The most files one request carries. A request costs the page several
- * milliseconds whatever it carries, more than a small file's inspection, so
- * files travel together: one per request at first, for the first reports to
- * show at once, then more as the batch goes on.
- */
-export const mostFilesPerRequest = Math.min(32, maxBatchPaths);
-
-/** How many files the next request carries, after `done` files. */
-export function filesPerRequest(done: number): number {
-  return Math.min(mostFilesPerRequest, Math.max(1, Math.floor(done / 4)));
-}
-
-/** Shown for a file the core's answer left out. */
+/** Shown for a file the core's batch ended without answering. */
 export const unansweredMessage = "The inspection gave no answer for this file.";
 
 const pdfName = /\.pdf$/i;
@@ -89,15 +68,14 @@ export interface DocumentActions {
   isInspectionRunning(): boolean;
 }
 
-/** The running batch, as its workers and the removal of entries share it. */
+/** The running batch, as the answers and the removal of entries share it. */
 interface Batch {
-  /** Listed files whose inspection has not started, in order. */
-  waiting: string[];
-  next: number;
-  /** Files a full answer left for another request; they go first. */
-  again: string[];
-  /** Files removed from the list before their turn. */
-  removed: Set<string>;
+  /** Listed files not answered yet. */
+  pending: Set<string>;
+  /** Files whose rows show them being inspected. */
+  shownInspecting: Set<string>;
+  /** The core's number for the batch it runs now, while it runs. */
+  coreBatch: number | null;
   total: number;
   done: number;
   failed: number;
@@ -120,72 +98,83 @@ export function createDocumentActions(
   let batch: Batch | null = null;
   const writer = createEntryWriter(store, scheduleFrame);
 
-  function takeNext(running: Batch): string | null {
-    if (running.stopped) return null;
-    while (running.again.length > 0) {
-      const path = running.again.shift() as string;
-      if (writer.isListed(path)) return path;
-      running.done += 1; // removed while it waited for another request
+  function answered(running: Batch, answer: BatchInspection, inspected: string[]): void {
+    const { path } = answer;
+    // An entry removed while its file waited or was inspected stays removed.
+    if (!running.pending.delete(path)) return;
+    running.shownInspecting.delete(path);
+    let entry: DocumentEntry;
+    if (answer.report !== null) {
+      entry = { path, report: answer.report, status: "ready" };
+      inspected.push(path);
+    } else {
+      running.failed += 1;
+      entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
     }
-    while (running.next < running.waiting.length) {
-      const path = running.waiting[running.next];
-      running.next += 1;
-      if (!running.removed.has(path)) return path;
-    }
-    return null;
+    writer.write(entry);
+    running.done += 1;
   }
 
-  function takeChunk(running: Batch): string[] {
-    const chunk: string[] = [];
-    const size = filesPerRequest(running.done);
-    for (let path = chunk.length < size ? takeNext(running) : null; path !== null; ) {
-      chunk.push(path);
-      path = chunk.length < size ? takeNext(running) : null;
+  function takeAnswers(running: Batch, answers: InspectionAnswers): void {
+    const inspected: string[] = [];
+    for (const answer of answers.answers) answered(running, answer, inspected);
+    for (const path of answers.inspecting) {
+      if (!running.pending.has(path) || running.shownInspecting.has(path)) continue;
+      running.shownInspecting.add(path);
+      writer.write({ path, report: null, status: "inspecting" });
     }
-    return chunk;
+    if (inspected.length > 0) inspections.inspected(inspected);
+    store.set({ batchProgress: progressOf(running) });
   }
 
-  async function inspectChunk(chunk: string[]): Promise<Map<string, BatchInspection>> {
+  function failUnanswered(running: Batch, paths: readonly string[], error: string): void {
+    for (const path of paths) {
+      if (running.pending.has(path)) answered(running, { path, report: null, error }, []);
+    }
+    store.set({ batchProgress: progressOf(running) });
+  }
+
+  /** Resolves once the frame after this moment has been drawn. */
+  function frameDrawn(): Promise<void> {
+    return new Promise((resolve) => scheduleFrame(() => setTimeout(resolve, 0)));
+  }
+
+  /** One batch of the core's, over at most `maxInspectionPaths` files. */
+  async function inspectPart(running: Batch, part: string[]): Promise<void> {
+    let coreBatch: number;
     try {
-      const answers = await invoke("inspect_pdfs", { paths: chunk });
-      return new Map(answers.map((answer) => [answer.path, answer]));
+      coreBatch = (await invoke("start_inspection", { paths: part })).batch;
     } catch (error) {
-      const text = errorText(error);
-      return new Map(chunk.map((path) => [path, { path, report: null, error: text }]));
+      failUnanswered(running, part, errorText(error));
+      return;
     }
+    running.coreBatch = coreBatch;
+    if (running.stopped) stopCoreBatch(coreBatch);
+    try {
+      for (;;) {
+        let answers: InspectionAnswers;
+        try {
+          answers = await invoke("inspection_answers", { batch: coreBatch });
+        } catch (error) {
+          // The core can no longer tell what became of the rest; after a
+          // stop, what it did not answer is listed as not inspected.
+          if (!running.stopped) failUnanswered(running, part, errorText(error));
+          return;
+        }
+        takeAnswers(running, answers);
+        if (answers.finished) break;
+      }
+    } finally {
+      running.coreBatch = null;
+    }
+    // A stopped batch leaves the files it did not start unanswered; they are
+    // listed as not inspected at its end.
+    if (!running.stopped) failUnanswered(running, part, unansweredMessage);
   }
 
-  async function inspectInTurn(running: Batch): Promise<void> {
-    for (let chunk = takeChunk(running); chunk.length > 0; chunk = takeChunk(running)) {
-      for (const path of chunk) writer.write({ path, report: null, status: "inspecting" });
-      const answers = await inspectChunk(chunk);
-      const inspected: string[] = [];
-      for (const path of chunk) {
-        const answer = answers.get(path) ?? { path, report: null, error: unansweredMessage };
-        if (answer.report === null && answer.error === null) {
-          // The answer was full before this file's turn: it goes in the next
-          // request (the core always answers a request's first file).
-          running.again.push(path);
-          if (writer.isListed(path)) writer.write({ path, report: null, status: "queued" });
-          continue;
-        }
-        let entry: DocumentEntry;
-        if (answer.report !== null) {
-          entry = { path, report: answer.report, status: "ready" };
-        } else {
-          running.failed += 1;
-          entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
-        }
-        // An entry removed while its file was inspected stays removed.
-        if (writer.isListed(path)) {
-          writer.write(entry);
-          if (entry.report !== null) inspected.push(path);
-        }
-        running.done += 1;
-      }
-      if (inspected.length > 0) inspections.inspected(inspected);
-      store.set({ batchProgress: progressOf(running) });
-    }
+  function stopCoreBatch(coreBatch: number): void {
+    // If the core no longer knows the batch, it has ended anyway.
+    invoke("stop_inspection", { batch: coreBatch }).catch(() => {});
   }
 
   async function openPaths(paths: readonly string[]): Promise<void> {
@@ -200,10 +189,9 @@ export function createDocumentActions(
     }
     const total = kept.length;
     const running: Batch = {
-      waiting: kept,
-      next: 0,
-      again: [],
-      removed: new Set(),
+      pending: new Set(kept),
+      shownInspecting: new Set(),
+      coreBatch: null,
       total,
       done: 0,
       failed: 0,
@@ -212,17 +200,12 @@ export function createDocumentActions(
     batch = running;
     writer.flush();
     const keptSet = new Set(kept);
-    const starting = Math.min(inspectionsInFlight, total);
     store.set((state) => ({
       batchProgress: { done: 0, total },
       statusMessage: null,
       documents: [
         ...state.documents.filter((entry) => !keptSet.has(entry.path)),
-        ...kept.map((path, index): DocumentEntry => ({
-          path,
-          report: null,
-          status: index < starting ? "inspecting" : "queued",
-        })),
+        ...kept.map((path): DocumentEntry => ({ path, report: null, status: "queued" })),
       ],
       selectedPath: kept[0],
       pageNumber: 1,
@@ -231,17 +214,25 @@ export function createDocumentActions(
     }));
 
     try {
-      await Promise.all(Array.from({ length: starting }, () => inspectInTurn(running)));
+      // The new list is drawn before the request goes out: both take a
+      // while for a large folder, and in one task they would hold up a frame.
+      await frameDrawn();
+      for (let from = 0; from < kept.length && !running.stopped; from += maxInspectionPaths) {
+        const part = kept.slice(from, from + maxInspectionPaths).filter((path) => running.pending.has(path));
+        if (part.length > 0) await inspectPart(running, part);
+      }
       writer.flush();
       if (running.stopped) {
         // The files the batch did not reach stay listed, marked as not
         // inspected: the list still shows everything the user chose, and
         // what is left can be dropped again or removed at will.
-        const skipped = new Set([...running.again, ...running.waiting.slice(running.next)]);
+        const skipped = running.pending;
         const message = batchStoppedMessage(running.done, running.total, running.failed);
         store.set((state) => ({
           documents: state.documents.map((entry) =>
-            skipped.has(entry.path) && entry.status === "queued" ? { ...entry, status: "skipped" } : entry,
+            skipped.has(entry.path) && (entry.status === "queued" || entry.status === "inspecting")
+              ? { ...entry, status: "skipped" }
+              : entry,
           ),
           statusMessage: message,
           lastBatch: { message, paths: kept },
@@ -263,9 +254,11 @@ export function createDocumentActions(
     const documents = store.get().documents;
     const at = documents.findIndex((entry) => entry.path === path);
     if (at < 0) return;
-    if (batch && batch.waiting.indexOf(path, batch.next) >= 0 && !batch.removed.has(path)) {
-      // Not reached yet: the batch will not inspect it, and counts one file fewer.
-      batch.removed.add(path);
+    if (batch && batch.pending.delete(path)) {
+      // Not answered yet: the batch counts one file fewer and lists no
+      // answer for it (a file the core has already started is finished,
+      // and its report kept, but not shown).
+      batch.shownInspecting.delete(path);
       batch.total -= 1;
       store.set({ batchProgress: progressOf(batch) });
     }
@@ -309,6 +302,7 @@ export function createDocumentActions(
     stopInspection() {
       if (!batch || batch.stopped) return;
       batch.stopped = true;
+      if (batch.coreBatch !== null) stopCoreBatch(batch.coreBatch);
       writer.flush();
       store.set({ batchProgress: progressOf(batch) });
     },

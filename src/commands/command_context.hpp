@@ -2,7 +2,6 @@
 #pragma once
 
 #include "command_arguments.hpp"
-#include "inspection_batch.hpp"
 #include "kept_reports.hpp"
 #include "profile_choices.hpp"
 
@@ -23,7 +22,6 @@ struct CommandContext {
     Dialogs& dialogs;
     KeptReports& reports;
     ProfileChoices& profiles;
-    InspectionBatches& batches;
 };
 
 // Each command: its arguments decoded, then its work. All run on a worker.

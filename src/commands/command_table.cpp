@@ -143,6 +143,38 @@ Reply inspect_pdf_command(CommandContext& context, const CommandArguments& argum
     return granted ? inspect_and_keep(context.reports, *granted) : Reply::error(granted.error());
 }
 
+// Many granted PDFs in one call, answered in the order asked: each with its
+// report or its error. Once the answer holds enough bytes the rest are
+// answered with neither, to be asked for again, so that one answer stays
+// bounded however large the reports; the first file is always inspected.
+Reply inspect_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto paths = arguments.text_list("paths", contract::max_batch_paths);
+    if (!paths) {
+        return Reply::error(paths.error());
+    }
+    std::string body = "[";
+    for (const auto& path : *paths) {
+        if (body.size() > 1) {
+            body += ',';
+        }
+        body += R"({"path":)" + json_text(path);
+        if (body.size() >= contract::max_batch_answer_bytes) {
+            body += R"(,"report":null,"error":null})";
+            continue;
+        }
+        const auto granted = context.access.require_file(path);
+        auto reply =
+            granted ? inspect_and_keep(context.reports, *granted) : Reply::error(granted.error());
+        if (reply.kind == Reply::Kind::json) {
+            body += R"(,"report":)" + reply.body + R"(,"error":null})";
+        } else {
+            body += R"(,"report":null,"error":)" + json_text(reply.body) + "}";
+        }
+    }
+    body += ']';
+    return Reply::json(std::move(body));
+}
+
 Reply pdf_file_size_command(CommandContext& context, const CommandArguments& arguments) {
     const auto path = arguments.text("path");
     return path ? pdf_file_size(context.access, *path) : Reply::error(path.error());
@@ -182,14 +214,12 @@ Reply rename_spot_command(CommandContext& context, const CommandArguments& argum
 
 // The names are the contract's (contract/commands.json); a test holds them
 // to it.
-constexpr std::array<CommandEntry, 16> command_entries{{
+constexpr std::array<CommandEntry, 14> command_entries{{
     {"choose_pdfs", choose_pdfs_command},
     {"choose_folder_pdfs", choose_folder_pdfs_command},
     {"choose_spot_destination", choose_spot_destination_command},
     {"inspect_pdf", inspect_pdf_command},
-    {"start_inspection", start_inspection_command},
-    {"inspection_answers", inspection_answers_command},
-    {"stop_inspection", stop_inspection_command},
+    {"inspect_pdfs", inspect_pdfs_command},
     {"pdf_file_size", pdf_file_size_command},
     {"read_pdf_range", read_pdf_range_command},
     {"rename_spot", rename_spot_command},
@@ -217,8 +247,6 @@ struct CommandTable::State {
 
     KeptReports reports;
     ProfileChoices profiles;
-    // After the reports: a batch's workers keep reports until they stop.
-    InspectionBatches batches;
 };
 
 CommandTable::CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool,
@@ -254,8 +282,7 @@ bool CommandTable::dispatch(std::string_view name, std::string_view arguments, R
             (*answer)(Reply::error(parsed.error()));
             return;
         }
-        CommandContext context{access_, dialogs_, state_->reports, state_->profiles,
-                               state_->batches};
+        CommandContext context{access_, dialogs_, state_->reports, state_->profiles};
         (*answer)(entry->handler(context, *parsed));
     });
     if (!queued) {

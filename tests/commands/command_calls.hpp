@@ -12,7 +12,6 @@
 #include <future>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace veltrine::testing {
 
@@ -35,32 +34,6 @@ inline commands::Reply call_command(commands::CommandTable& table, std::string_v
     });
     EXPECT_TRUE(handled) << name;
     return future.get();
-}
-
-// Inspects the paths as one batch of the core's and takes every answer, in
-// the order they came.
-inline std::vector<nlohmann::json> inspect_as_batch(commands::CommandTable& table,
-                                                    const std::vector<std::string>& paths) {
-    const auto started = call_command(table, "start_inspection", {{"paths", paths}});
-    EXPECT_EQ(started.kind, commands::Reply::Kind::json) << started.body;
-    if (started.kind != commands::Reply::Kind::json) {
-        return {};
-    }
-    const auto batch = nlohmann::json::parse(started.body)["batch"];
-    std::vector<nlohmann::json> answers;
-    for (bool finished = false; !finished;) {
-        const auto taken = call_command(table, "inspection_answers", {{"batch", batch}});
-        EXPECT_EQ(taken.kind, commands::Reply::Kind::json) << taken.body;
-        if (taken.kind != commands::Reply::Kind::json) {
-            break;
-        }
-        const auto json = nlohmann::json::parse(taken.body);
-        for (const auto& answer : json["answers"]) {
-            answers.push_back(answer);
-        }
-        finished = json["finished"];
-    }
-    return answers;
 }
 
 inline void expect_error(const commands::Reply& reply, const std::string& text) {

@@ -14,7 +14,6 @@
 #include <deque>
 #include <filesystem>
 #include <future>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -88,50 +87,44 @@ TEST_F(CommandTableTest, InspectNeedsAGrant) {
                  "No such file or directory (os error 2)");
 }
 
-TEST_F(CommandTableTest, ABatchAnswersEachFileWithItsReportOrItsError) {
+TEST_F(CommandTableTest, InspectingManyAnswersEachInTheOrderAsked) {
     const std::string good = grant("good.pdf", single_page_pdf("/MediaBox [0 0 10 20]"));
     const std::string broken = grant("broken.pdf", "%PDF-1.7 nothing else");
     const auto never = dir_.write("never.pdf", single_page_pdf("/MediaBox [0 0 1 1]")).string();
-    const auto answers = testing::inspect_as_batch(table_, {good, never, broken});
-    ASSERT_EQ(answers.size(), 3U);
-    std::map<std::string, nlohmann::json> by_path;
-    for (const auto& answer : answers) {
-        by_path[answer["path"]] = answer;
+    const Reply reply = call("inspect_pdfs", {{"paths", {good, never, broken, good}}});
+    ASSERT_EQ(reply.kind, Reply::Kind::json) << reply.body;
+    const auto answers = nlohmann::json::parse(reply.body);
+    ASSERT_EQ(answers.size(), 4U);
+    const std::vector<std::string> order = {good, never, broken, good};
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        EXPECT_EQ(answers[index]["path"], order[index]);
     }
-    EXPECT_EQ(by_path[good]["report"]["file_name"], "good.pdf");
-    EXPECT_TRUE(by_path[good]["error"].is_null());
-    // The grant is checked file by file: one never chosen fails alone.
-    EXPECT_TRUE(by_path[never]["report"].is_null());
-    EXPECT_EQ(by_path[never]["error"], "Choose this PDF in Veltrine first.");
-    EXPECT_TRUE(by_path[broken]["report"].is_null());
-    EXPECT_TRUE(by_path[broken]["error"].is_string());
+    EXPECT_EQ(answers[0]["report"]["file_name"], "good.pdf");
+    EXPECT_TRUE(answers[0]["error"].is_null());
+    EXPECT_TRUE(answers[1]["report"].is_null());
+    EXPECT_EQ(answers[1]["error"], "Choose this PDF in Veltrine first.");
+    EXPECT_TRUE(answers[2]["report"].is_null());
+    EXPECT_TRUE(answers[2]["error"].is_string());
+    EXPECT_EQ(answers[3]["report"], answers[0]["report"]);
 
     const std::string list_wanted =
-        "Command start_inspection needs the argument paths as a list of 1 to 10000 strings.";
+        "Command inspect_pdfs needs the argument paths as a list of 1 to 256 strings.";
     const std::pair<nlohmann::json, std::string> refused[] = {
-        {nlohmann::json::object(), "Command start_inspection is missing the argument paths."},
+        {nlohmann::json::object(), "Command inspect_pdfs is missing the argument paths."},
         {{{"paths", nlohmann::json::array()}}, list_wanted},
         {{{"paths", good}}, list_wanted},
         {{{"paths", {good, 7}}}, list_wanted},
-        {{{"paths", std::vector<std::string>(contract::max_inspection_paths + 1, good)}},
-         list_wanted},
+        {{{"paths", std::vector<std::string>(257, good)}}, list_wanted},
     };
     for (const auto& [arguments, text] : refused) {
-        expect_error(call("start_inspection", arguments), text);
-    }
-    for (const char* command : {"inspection_answers", "stop_inspection"}) {
-        expect_error(call(command, {{"batch", "one"}}),
-                     std::string("Command ") + command +
-                         " needs the argument batch as a whole number of at least 0.");
-        expect_error(call(command, {{"batch", 987654}}),
-                     "This inspection has ended: another one took its place. Open the files "
-                     "again.");
+        expect_error(call("inspect_pdfs", arguments), text);
     }
 }
 
-// One answer stays bounded however large the reports: past its size the
-// rest wait for the next answer; an answer always carries one file.
-TEST_F(CommandTableTest, ABatchAnswerStaysBounded) {
+// One answer stays bounded: past its size the files are answered with
+// neither report nor error, for the page to ask again; the first file is
+// always inspected.
+TEST_F(CommandTableTest, InspectingManyStopsAtALargeAnswer) {
     std::string content = "/CS0 cs 1 scn\n";
     for (int index = 0; index < 5001; ++index) {
         content += std::to_string(index % 100) + " " + std::to_string(index / 100) + " 1 1 re f\n";
@@ -142,20 +135,24 @@ TEST_F(CommandTableTest, ABatchAnswerStaysBounded) {
                         "/Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 "
                         "0.2 0.8 0] /N 1 >>] >> >>",
                         content));
-    const std::string report = call("inspect_pdf", {{"path", large}}).body;
-    ASSERT_GT(report.size(), contract::max_answers_bytes / 8) << "make the file larger";
-    const std::vector<std::string> paths(12, large);
-    const auto started = nlohmann::json::parse(call("start_inspection", {{"paths", paths}}).body);
-    std::size_t answered = 0;
-    for (bool finished = false; !finished;) {
-        const Reply taken = call("inspection_answers", {{"batch", started["batch"]}});
-        ASSERT_EQ(taken.kind, Reply::Kind::json);
-        const auto json = nlohmann::json::parse(taken.body);
-        answered += json["answers"].size();
-        EXPECT_LT(taken.body.size(), contract::max_answers_bytes + report.size() + 200);
-        finished = json["finished"];
+    const std::vector<std::string> paths(40, large);
+    const Reply reply = call("inspect_pdfs", {{"paths", paths}});
+    ASSERT_EQ(reply.kind, Reply::Kind::json) << reply.body.substr(0, 200);
+    const auto answers = nlohmann::json::parse(reply.body);
+    ASSERT_EQ(answers.size(), paths.size());
+    const auto first_left =
+        std::find_if(answers.begin(), answers.end(),
+                     [](const nlohmann::json& answer) { return answer["report"].is_null(); });
+    ASSERT_NE(first_left, answers.begin());
+    ASSERT_NE(first_left, answers.end()) << "every report fitted: make the file larger";
+    for (auto answer = first_left; answer != answers.end(); ++answer) {
+        EXPECT_TRUE((*answer)["report"].is_null());
+        EXPECT_TRUE((*answer)["error"].is_null());
     }
-    EXPECT_EQ(answered, paths.size());
+    // At most one report past the bound, and the paths of the rest.
+    const auto one_report = answers[0]["report"].dump().size();
+    EXPECT_LT(reply.body.size(),
+              contract::max_batch_answer_bytes + one_report + (large.size() + 64) * paths.size());
 }
 
 // Every command answers from a worker: a file system that stalls never

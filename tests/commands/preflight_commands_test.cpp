@@ -90,7 +90,7 @@ TEST_F(PreflightCommandsTest, ChecksComeFromTheKeptReportNotTheFile) {
     const std::string one = grant("one.pdf", untrimmed_pdf);
     const std::string many = grant("many.pdf", untrimmed_pdf);
     ASSERT_EQ(call("inspect_pdf", {{"path", one}}).kind, Reply::Kind::json);
-    ASSERT_EQ(testing::inspect_as_batch(*table_, {many}).size(), 1U);
+    ASSERT_EQ(call("inspect_pdfs", {{"paths", {many}}}).kind, Reply::Kind::json);
 
     // Replaced after the inspection: the check still answers what was
     // inspected, whether the file now differs or is no PDF at all.
@@ -109,7 +109,7 @@ TEST_F(PreflightCommandsTest, ChecksComeFromTheKeptReportNotTheFile) {
 
 TEST_F(PreflightCommandsTest, ACheckThatReadTheFileAgainBringsItsReport) {
     const std::string kept = grant("kept.pdf", untrimmed_pdf);
-    ASSERT_EQ(call("inspect_pdf", {{"path", kept}}).kind, Reply::Kind::json);
+    ASSERT_EQ(call("inspect_pdfs", {{"paths", {kept}}}).kind, Reply::Kind::json);
     const std::string fresh = grant("fresh.pdf", trimmed_pdf);
 
     // The page's report of a file read again may be of the file as it was:

@@ -27,8 +27,7 @@ const options = {
   format: true,
 };
 
-// A result (or a shared type) is a schema, which may refer to the report, a
-// check or a shared type, or raw bytes.
+// A result is a schema, which may refer to the report, or raw bytes.
 function resultSchema(result) {
   if (result === "bytes") return { tsType: "ArrayBuffer" };
   if (Array.isArray(result)) return result.map(resultSchema);
@@ -88,7 +87,7 @@ const parts = [
   await compile(checkSchema, "CheckResult", options),
   ...(await Promise.all(
     Object.entries(commands.types).map(([name, schema]) =>
-      compile({ ...resultSchema(schema), title: name }, name, options),
+      compile({ ...schema, title: name }, name, options),
     ),
   )),
   await compile(

@@ -58,7 +58,7 @@ describe("a new user's session", { concurrency: false }, () => {
     await screenshot(page, "01-empty");
   });
 
-  it("opens two PDFs through the dialog and inspects them with progress shown", async () => {
+  it("opens two PDFs through the dialog and inspects them one after the other", async () => {
     await page.evaluate(() => {
       const seen = (window.__statusTexts = []);
       const status = document.querySelector(".status-text");
@@ -72,8 +72,8 @@ describe("a new user's session", { concurrency: false }, () => {
     await page.getByRole("button", { name: "Add PDFs" }).click();
     await waitForStatusMessage("2 PDFs inspected.");
     const seen = await page.evaluate(() => window.__statusTexts);
-    // Both answers may come together: the core gathers what it finished.
     assert.ok(seen.includes("Inspecting 0 of 2 PDFs…"), `status texts: ${seen}`);
+    assert.ok(seen.includes("Inspecting 1 of 2 PDFs…"), `status texts: ${seen}`);
     await settles(() => page.locator(".document-title .document-name").allTextContents(), [
       "crazyones-pdfa.pdf",
       "veraPDF test suite 6-1-12-t09-fail-a.pdf",

@@ -93,14 +93,8 @@ describe("checks after inspection", () => {
     const page = createPage(core.invoke, undefined, undefined, (apply) => apply());
     void page.checks.loadProfiles();
     const opened = page.documents.openPaths(["/a.pdf", "/b.pdf"]);
-    await flush();
-    await core.answer("start_inspection", () => ({ batch: 1 }));
     for (const path of ["/a.pdf", "/b.pdf"]) {
-      await core.answer("inspection_answers", () => ({
-        answers: [{ path, report: emptyReport(), error: null }],
-        inspecting: [],
-        finished: path === "/b.pdf",
-      }));
+      await core.answer("inspect_pdfs", () => [{ path, report: emptyReport(), error: null }]);
     }
     await opened;
     expect(verdicts(page)).toEqual(["pending", "pending"]);
@@ -120,19 +114,15 @@ describe("checks after inspection", () => {
     const { core, page } = await pageWithDocuments(0);
     const paths = Array.from({ length: maxCheckPaths + 40 }, (_, index) => `/series/${index}.pdf`);
     const opened = page.documents.openPaths(paths);
-    await flush();
-    await core.answer("start_inspection", () => ({ batch: 1 }));
     let inspected = 0;
     let inspectedAtFirstCheck: number | null = null;
     while (page.documents.isInspectionRunning()) {
       if (core.isOpen("check_pdfs") && inspectedAtFirstCheck === null) inspectedAtFirstCheck = inspected;
-      const answered = paths.slice(inspected, inspected + 50);
-      inspected += answered.length;
-      await core.answer("inspection_answers", () => ({
-        answers: answered.map((path) => ({ path, report: emptyReport(), error: null })),
-        inspecting: [],
-        finished: inspected === paths.length,
-      }));
+      await core.answer("inspect_pdfs", (args) => {
+        const asked = args.paths as string[];
+        inspected += asked.length;
+        return asked.map((path) => ({ path, report: emptyReport(), error: null }));
+      });
     }
     await opened;
     expect(inspectedAtFirstCheck).toBeGreaterThanOrEqual(maxCheckPaths);
@@ -212,7 +202,7 @@ describe("switching profiles", () => {
     expect(new Set(requests.map((call) => call.args.profile))).toEqual(new Set(["digital-press"]));
     expect(requests.flatMap((call) => call.args.paths as string[])).not.toContain("/broken.pdf");
     expect(verdicts(page)).toEqual([...Array(count).fill("pass"), "unavailable"]);
-    expect(core.calls("start_inspection")).toHaveLength(0);
+    expect(core.calls("inspect_pdfs")).toHaveLength(0);
 
     await core.answer("select_profile", () => choices("digital-press"));
     expect(core.calls("check_pdfs")).toHaveLength(before + 3);

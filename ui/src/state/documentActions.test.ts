@@ -1,70 +1,49 @@
 import { fakeInvoke } from "../testing/fakeInvoke";
 import { describe, expect, it } from "vitest";
-import type { BatchInspection } from "../contract/generated";
-import { maxInspectionPaths } from "../contract/generated";
 import { createPage } from "../page";
 import type { DocumentInspection } from "../report";
 import { emptyReport } from "../testing/reportFixture";
-import { dropPayloadPaths, keepPdfPaths, unansweredMessage } from "./documentActions";
+import { dropPayloadPaths, filesPerRequest, keepPdfPaths, mostFilesPerRequest, unansweredMessage } from "./documentActions";
 import { type DocumentEntry, listedDocuments } from "./pageState";
 
-interface Call {
-  name: string;
-  args: Record<string, unknown>;
-  resolve: (value: unknown) => void;
-  reject: (error: unknown) => void;
-}
-
 /**
- * A core whose answers the test gives, command by command, oldest first. A
- * batch of inspections is started with `start_inspection`, and its answers
- * are taken with `inspection_answers`, as the core gives them.
+ * A core whose answers the test releases one by one. A request for one file's
+ * inspection is answered with that file's report; `answerAll` answers a
+ * request with a list of answers as the core gives them.
  */
 function scriptedCore() {
-  const calls: Call[] = [];
-  const open: Call[] = [];
+  const calls: { name: string; args: Record<string, unknown> }[] = [];
+  const pending: { paths: string[]; resolve: (value: unknown) => void; reject: (error: unknown) => void }[] = [];
   const invoke = fakeInvoke(
     (name, args) =>
-      new Promise((resolve, reject) => {
-        const call = { name, args, resolve, reject };
-        calls.push(call);
-        open.push(call);
+      new Promise<unknown>((resolve, reject) => {
+        calls.push({ name, args });
+        pending.push({ paths: (args.paths as string[] | undefined) ?? [], resolve, reject });
       }),
   );
-  let batches = 0;
-  function next(name: string): Call {
-    const at = open.findIndex((call) => call.name === name);
-    if (at < 0) throw new Error(`no open ${name}; open: ${open.map((call) => call.name).join(", ")}`);
-    return open.splice(at, 1)[0];
-  }
   return {
+    calls,
     invoke,
-    calls: (name?: string) =>
-      calls.filter((call) => name === undefined || call.name === name).map(({ name: called, args }) => ({ name: called, args })),
-    isOpen: (name: string) => open.some((call) => call.name === name),
-    /** The paths of each batch started, in order. */
-    batches: () => calls.filter((call) => call.name === "start_inspection").map((call) => call.args.paths as string[]),
-    async answer(name: string, value: unknown) {
-      next(name).resolve(value);
-      await flush();
+    /** The files of the oldest request still open. */
+    nextPaths: () => pending[0]?.paths ?? [],
+    /** The files asked for so far, in order. */
+    paths: () => calls.flatMap((call) => (call.args.paths as string[] | undefined) ?? []),
+    /** Answers the oldest request still open, or the `which`-th of them, with one report. */
+    answer(value: unknown, which = 0) {
+      const request = pending.splice(which, 1)[0];
+      const single = request.paths.length === 1 && value !== null && typeof value === "object" && !Array.isArray(value);
+      request.resolve(single ? [{ path: request.paths[0], report: value, error: null }] : value);
+      return flush();
     },
-    async fail(name: string, error: string) {
-      next(name).reject(error);
-      await flush();
+    /** Answers the oldest request still open with `answers(paths)`. */
+    answerAll(answers: (paths: string[]) => unknown) {
+      const request = pending.shift()!;
+      request.resolve(answers(request.paths));
+      return flush();
     },
-    /** Answers the oldest start with a new batch number. */
-    async start() {
-      batches += 1;
-      await this.answer("start_inspection", { batch: batches });
-      return batches;
-    },
-    /** Answers the oldest request for a batch's answers. */
-    async give(answers: BatchInspection[], more: { inspecting?: string[]; finished?: boolean } = {}) {
-      await this.answer("inspection_answers", {
-        answers,
-        inspecting: more.inspecting ?? [],
-        finished: more.finished ?? false,
-      });
+    fail(error: unknown) {
+      pending.shift()!.reject(error);
+      return flush();
     },
   };
 }
@@ -75,9 +54,6 @@ function reportFor(path: string): DocumentInspection {
   return emptyReport({ file_name: path.split("/").pop()! });
 }
 
-const ready = (path: string): BatchInspection => ({ path, report: reportFor(path), error: null });
-const failed = (path: string, error: string): BatchInspection => ({ path, report: null, error });
-
 /** A page whose entry updates apply at once, not at the next frame. */
 const pageOn = (invoke: ReturnType<typeof scriptedCore>["invoke"]) =>
   createPage(invoke, undefined, undefined, (apply) => apply());
@@ -86,25 +62,10 @@ const pageOn = (invoke: ReturnType<typeof scriptedCore>["invoke"]) =>
 function pageWithFrames(invoke: ReturnType<typeof scriptedCore>["invoke"]) {
   const frames: (() => void)[] = [];
   const page = createPage(invoke, undefined, undefined, (apply) => frames.push(apply));
-  return {
-    page,
-    async nextFrame() {
-      frames.splice(0).forEach((apply) => apply());
-      await flush();
-    },
-  };
+  return { page, nextFrame: () => frames.splice(0).forEach((apply) => apply()) };
 }
 
 const statuses = (documents: readonly DocumentEntry[]) => documents.map((entry) => entry.status);
-
-/** Opens the paths and answers every file with its report, as one batch. */
-async function openAll(core: ReturnType<typeof scriptedCore>, page: ReturnType<typeof pageOn>, paths: string[]) {
-  const done = page.documents.openPaths(paths);
-  await flush();
-  await core.start();
-  await core.give(paths.map(ready), { finished: true });
-  await done;
-}
 
 describe("keepPdfPaths", () => {
   it.each([
@@ -131,8 +92,95 @@ describe("dropPayloadPaths", () => {
   });
 });
 
+describe("filesPerRequest", () => {
+  it.each([
+    [0, 1],
+    [7, 1],
+    [8, 2],
+    [40, 10],
+    [100_000, mostFilesPerRequest],
+  ])("after %i files, %i per request", (done, files) => {
+    expect(filesPerRequest(done)).toBe(files);
+  });
+});
+
+const answered = (path: string) => ({ path, report: reportFor(path), error: null });
+
+describe("openPaths in requests of several files", () => {
+  it("carries more files per request as the batch goes on, keeping the list's order", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 60 }, (_, index) => `/series/${String(index).padStart(2, "0")}.pdf`);
+    const done = page.documents.openPaths(paths);
+    while (page.documents.isInspectionRunning()) await core.answerAll((asked) => asked.map(answered));
+    await done;
+
+    const sizes = core.calls.map((call) => (call.args.paths as string[]).length);
+    expect(sizes.slice(0, 8)).toEqual([1, 1, 1, 1, 1, 1, 1, 1]);
+    expect(Math.max(...sizes)).toBeGreaterThan(4);
+    expect(core.calls.length).toBeLessThan(paths.length / 2);
+    expect(core.paths()).toEqual(paths);
+    const state = page.store.get();
+    expect(state.documents.every((entry) => entry.status === "ready")).toBe(true);
+    expect(state.statusMessage).toBe("60 PDFs inspected.");
+  });
+
+  it("asks again for a file a full answer left out, and fails a file the answer forgot", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 16 }, (_, index) => `/f${index}.pdf`);
+    const done = page.documents.openPaths(paths);
+    let deferred: string | null = null;
+    let forgotten: string | null = null;
+    while (page.documents.isInspectionRunning()) {
+      await core.answerAll((asked) => {
+        if (asked.length < 2 || (deferred && forgotten)) return asked.map(answered);
+        if (!deferred) {
+          deferred = asked[1];
+          return [answered(asked[0]), { path: asked[1], report: null, error: null }, ...asked.slice(2).map(answered)];
+        }
+        forgotten = asked[1];
+        return [answered(asked[0]), ...asked.slice(2).map(answered)];
+      });
+    }
+    await done;
+
+    expect(deferred).not.toBeNull();
+    expect(forgotten).not.toBeNull();
+    expect(core.paths().filter((path) => path === deferred)).toHaveLength(2);
+    const entry = (path: string | null) => page.store.get().documents.find((document) => document.path === path);
+    expect(entry(deferred)?.status).toBe("ready");
+    expect(entry(forgotten)).toMatchObject({ status: "error", error: unansweredMessage });
+    expect(page.store.get().statusMessage).toBe("1 of 16 PDFs could not be inspected. Select a file to see why.");
+  });
+
+  it("fails every file of a request the core could not answer", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const paths = Array.from({ length: 16 }, (_, index) => `/f${index}.pdf`);
+    const done = page.documents.openPaths(paths);
+    let failedPaths: string[] = [];
+    while (page.documents.isInspectionRunning()) {
+      if (failedPaths.length === 0 && core.nextPaths().length >= 2) {
+        failedPaths = core.nextPaths();
+        await core.fail("The connection to the core was lost.");
+      } else {
+        await core.answerAll((asked) => asked.map(answered));
+      }
+    }
+    await done;
+
+    const failed = page.store.get().documents.filter((entry) => entry.status === "error");
+    expect(failed.map((entry) => entry.path)).toEqual(failedPaths);
+    expect(failed.every((entry) => entry.error === "The connection to the core was lost.")).toBe(true);
+    expect(page.store.get().statusMessage).toBe(
+      `${failedPaths.length} of 16 PDFs could not be inspected. Select a file to see why.`,
+    );
+  });
+});
+
 describe("openPaths", () => {
-  it("lists the files, has the core inspect them as one batch, and puts each answer in its place", async () => {
+  it("inspects two files at a time, keeps the list's order, reports progress and the closing message", async () => {
     const core = scriptedCore();
     const page = pageOn(core.invoke);
     const done = page.documents.openPaths(["/jobs/a.pdf", "/jobs/b.pdf", "/jobs/c.pdf"]);
@@ -140,23 +188,20 @@ describe("openPaths", () => {
     let state = page.store.get();
     expect(state.batchProgress).toEqual({ done: 0, total: 3 });
     expect(state.selectedPath).toBe("/jobs/a.pdf");
-    expect(statuses(state.documents)).toEqual(["queued", "queued", "queued"]);
-    await flush();
-    expect(core.batches()).toEqual([["/jobs/a.pdf", "/jobs/b.pdf", "/jobs/c.pdf"]]);
+    expect(statuses(state.documents)).toEqual(["inspecting", "inspecting", "queued"]);
+    expect(core.paths()).toEqual(["/jobs/a.pdf", "/jobs/b.pdf"]);
+    expect(core.calls.every((call) => call.name === "inspect_pdfs")).toBe(true);
 
-    const batch = await core.start();
-    expect(core.calls("inspection_answers").at(-1)?.args).toEqual({ batch });
     // The second file's answer comes first: it takes its own place, not the first's.
-    await core.give([ready("/jobs/b.pdf")], { inspecting: ["/jobs/a.pdf", "/jobs/c.pdf"] });
+    await core.answer(reportFor("/jobs/b.pdf"), 1);
     state = page.store.get();
     expect(state.batchProgress).toEqual({ done: 1, total: 3 });
     expect(statuses(state.documents)).toEqual(["inspecting", "ready", "inspecting"]);
     expect(state.documents[1].report?.file_name).toBe("b.pdf");
+    expect(core.calls).toHaveLength(3);
 
-    await core.give([failed("/jobs/a.pdf", "This PDF is protected by a password and cannot be inspected.")], {
-      inspecting: ["/jobs/c.pdf"],
-    });
-    await core.give([ready("/jobs/c.pdf")], { finished: true });
+    await core.fail("This PDF is protected by a password and cannot be inspected.");
+    await core.answer(reportFor("/jobs/c.pdf"));
     await done;
 
     state = page.store.get();
@@ -170,18 +215,12 @@ describe("openPaths", () => {
     expect(state.statusMessage).toBe("1 of 3 PDFs could not be inspected. Select a file to see why.");
     expect(state.batchProgress).toBeNull();
     expect(page.documents.isInspectionRunning()).toBe(false);
-    expect(core.calls("start_inspection")).toHaveLength(1);
   });
 
-  it("draws the new list before the batch is asked for, and applies one frame's answers in one update", async () => {
+  it("applies the answers of one frame in one update, leaving the other entries as they were", async () => {
     const core = scriptedCore();
     const { page, nextFrame } = pageWithFrames(core.invoke);
     const done = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf"]);
-    await flush();
-    expect(core.calls("start_inspection")).toHaveLength(0);
-    await nextFrame();
-    await core.start();
-
     const before = page.store.get().documents;
     let listUpdates = 0;
     let listed = before;
@@ -189,77 +228,29 @@ describe("openPaths", () => {
       if (page.store.get().documents !== listed) listUpdates += 1;
       listed = page.store.get().documents;
     });
-    await core.give([ready("/a.pdf")], { inspecting: ["/b.pdf"] });
-    await core.give([ready("/b.pdf")], { inspecting: ["/c.pdf"] });
+
+    await core.answer(reportFor("/a.pdf"));
+    await core.answer(reportFor("/b.pdf"));
     expect(listUpdates).toBe(0);
     expect(page.store.get().batchProgress).toEqual({ done: 2, total: 4 });
 
-    await nextFrame();
+    nextFrame();
     const after = page.store.get();
     expect(listUpdates).toBe(1);
-    expect(statuses(after.documents)).toEqual(["ready", "ready", "inspecting", "queued"]);
+    expect(statuses(after.documents)).toEqual(["ready", "ready", "inspecting", "inspecting"]);
+    expect(after.documents[2]).not.toBe(before[2]);
     // The entries no answer touched are the same objects: their rows need not render again.
-    expect(after.documents[3]).toBe(before[3]);
+    nextFrame();
+    await core.answer(reportFor("/c.pdf"));
+    const unchanged = page.store.get().documents;
+    nextFrame();
+    expect(page.store.get().documents[0]).toBe(unchanged[0]);
+    expect(page.store.get().documents[1]).toBe(unchanged[1]);
 
-    await core.give([ready("/c.pdf"), ready("/d.pdf")], { finished: true });
-    await nextFrame();
+    await core.answer(reportFor("/d.pdf"));
     await done;
     expect(statuses(page.store.get().documents)).toEqual(["ready", "ready", "ready", "ready"]);
     expect(page.store.get().statusMessage).toBe("4 PDFs inspected.");
-  });
-
-  it.each([
-    ["the start is refused", "start", "The core could not start the inspection."],
-    ["the answers can no longer be had", "answers", "This inspection has ended: another one took its place. Open the files again."],
-  ] as const)("fails every file not answered yet when %s", async (_, where, error) => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const done = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf"]);
-    await flush();
-    if (where === "start") {
-      await core.fail("start_inspection", error);
-    } else {
-      await core.start();
-      await core.give([ready("/b.pdf")]);
-      await core.fail("inspection_answers", error);
-    }
-    await done;
-
-    const documents = page.store.get().documents;
-    const answered = where === "start" ? [] : ["/b.pdf"];
-    expect(documents.filter((entry) => entry.status === "ready").map((entry) => entry.path)).toEqual(answered);
-    expect(documents.filter((entry) => entry.status === "error").every((entry) => entry.error === error)).toBe(true);
-    expect(page.store.get().statusMessage).toBe(
-      `${3 - answered.length} of 3 PDFs could not be inspected. Select a file to see why.`,
-    );
-  });
-
-  it("fails a file that a finished batch never answered", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const done = page.documents.openPaths(["/a.pdf", "/b.pdf"]);
-    await flush();
-    await core.start();
-    await core.give([ready("/a.pdf")], { finished: true });
-    await done;
-    expect(page.store.get().documents[1]).toMatchObject({ status: "error", error: unansweredMessage });
-  });
-
-  it("inspects a list longer than one batch may hold as several batches, in order", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const paths = Array.from({ length: maxInspectionPaths + 3 }, (_, index) => `/series/${index}.pdf`);
-    const done = page.documents.openPaths(paths);
-    await flush();
-    await core.start();
-    await core.give(core.batches()[0].map(ready), { finished: true });
-    await core.start();
-    await core.give(core.batches()[1].map(ready), { finished: true });
-    await done;
-
-    expect(core.batches().map((batch) => batch.length)).toEqual([maxInspectionPaths, 3]);
-    expect(core.batches().flat()).toEqual(paths);
-    expect(page.store.get().statusMessage).toBe("10,003 PDFs inspected.");
   });
 
   it("refuses a second batch started in the same moment, and lists nothing of it", async () => {
@@ -270,9 +261,7 @@ describe("openPaths", () => {
     expect(page.store.get().statusMessage).toBe("Finish the current inspection before adding more files.");
     expect(page.store.get().documents.map((entry) => entry.path)).toEqual(["/a.pdf"]);
 
-    await flush();
-    await core.start();
-    await core.give([ready("/a.pdf")], { finished: true });
+    await core.answer(reportFor("/a.pdf"));
     await first;
     expect(page.store.get().statusMessage).toBe("1 PDF inspected.");
   });
@@ -290,21 +279,22 @@ describe("openPaths", () => {
   it("moves a re-opened file to the end, inspects it again and replaces its report", async () => {
     const core = scriptedCore();
     const page = pageOn(core.invoke);
-    await openAll(core, page, ["/a.pdf", "/b.pdf"]);
+    const first = page.documents.openPaths(["/a.pdf", "/b.pdf"]);
+    await core.answer(reportFor("/a.pdf"));
+    await core.answer(reportFor("/b.pdf"));
+    await first;
     page.store.set({ zoom: 2.5, pageNumber: 3, highlights: [{ page: 3, bbox: { x: 0, y: 0, width: 1, height: 1 }, label: "x", tone: "blue" }] });
 
     const second = page.documents.openPaths(["/a.pdf"]);
     let state = page.store.get();
     expect(state.documents.map((entry) => [entry.path, entry.status])).toEqual([
       ["/b.pdf", "ready"],
-      ["/a.pdf", "queued"],
+      ["/a.pdf", "inspecting"],
     ]);
     expect([state.zoom, state.pageNumber, state.highlights, state.statusMessage]).toEqual([1, 1, [], null]);
 
     const fresh = emptyReport({ file_name: "a.pdf", pdf_version: "PDF 2.0" });
-    await flush();
-    await core.start();
-    await core.give([{ path: "/a.pdf", report: fresh, error: null }], { finished: true });
+    await core.answer(fresh);
     await second;
     state = page.store.get();
     expect(state.documents[1].report).toBe(fresh);
@@ -324,64 +314,20 @@ describe("stopping a batch", () => {
     const core = scriptedCore();
     const page = pageOn(core.invoke);
     const done = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf"]);
-    await flush();
-    const batch = await core.start();
-    await core.give([ready("/a.pdf")], { inspecting: ["/b.pdf"] });
     page.documents.stopInspection();
-    expect(page.store.get().batchProgress).toEqual({ done: 1, total: 4, stopping: true });
-    expect(core.calls("stop_inspection")).toEqual([{ name: "stop_inspection", args: { batch } }]);
-    await core.give([second === "report" ? ready("/b.pdf") : failed("/b.pdf", "This file is not a PDF.")], {
-      finished: true,
-    });
+    expect(page.store.get().batchProgress).toEqual({ done: 0, total: 4, stopping: true });
+
+    await core.answer(reportFor("/a.pdf"));
+    if (second === "report") await core.answer(reportFor("/b.pdf"));
+    else await core.fail("This file is not a PDF.");
     await done;
 
     const state = page.store.get();
+    expect(core.calls).toHaveLength(2);
     expect(statuses(state.documents)).toEqual(["ready", secondStatus, "skipped", "skipped"]);
     expect(state.statusMessage).toBe(message);
     expect(state.batchProgress).toBeNull();
     expect(page.documents.isInspectionRunning()).toBe(false);
-  });
-
-  it("asks the core for nothing when stopped before the batch went out", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const done = page.documents.openPaths(["/a.pdf", "/b.pdf"]);
-    page.documents.stopInspection();
-    await done;
-    expect(core.calls()).toEqual([]);
-    expect(statuses(page.store.get().documents)).toEqual(["skipped", "skipped"]);
-    expect(page.store.get().statusMessage).toBe("The batch was stopped after 0 of 2 PDFs were inspected.");
-  });
-
-  it("tells a core that started the batch meanwhile to stop it", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const done = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf"]);
-    await flush();
-    page.documents.stopInspection();
-    const batch = await core.start();
-    expect(core.calls("stop_inspection")).toEqual([{ name: "stop_inspection", args: { batch } }]);
-    await core.give([ready("/a.pdf")], { finished: true });
-    await done;
-    expect(statuses(page.store.get().documents)).toEqual(["ready", "skipped", "skipped"]);
-  });
-
-  it("starts no further batch once stopped, and a stop the core no longer knows of changes nothing", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    const paths = Array.from({ length: maxInspectionPaths + 2 }, (_, index) => `/series/${index}.pdf`);
-    const done = page.documents.openPaths(paths);
-    await flush();
-    await core.start();
-    page.documents.stopInspection();
-    await core.fail("stop_inspection", "This inspection has ended: another one took its place. Open the files again.");
-    await core.give([ready(paths[0])], { finished: true });
-    await done;
-
-    expect(core.calls("start_inspection")).toHaveLength(1);
-    const state = page.store.get();
-    expect(state.documents.filter((entry) => entry.status === "skipped")).toHaveLength(paths.length - 1);
-    expect(state.statusMessage).toBe(`The batch was stopped after 1 of ${paths.length} PDFs were inspected.`);
   });
 
   it("does nothing without a running batch, and a later batch runs to its end", async () => {
@@ -389,75 +335,79 @@ describe("stopping a batch", () => {
     const page = pageOn(core.invoke);
     page.documents.stopInspection();
     expect(page.store.get().batchProgress).toBeNull();
-    expect(core.calls()).toEqual([]);
 
     const first = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf"]);
     page.documents.stopInspection();
+    await core.answer(reportFor("/a.pdf"));
+    await core.answer(reportFor("/b.pdf"));
     await first;
 
-    await openAll(core, page, ["/c.pdf", "/d.pdf"]);
-    expect(statuses(page.store.get().documents)).toEqual(["skipped", "skipped", "ready", "ready"]);
+    const second = page.documents.openPaths(["/c.pdf", "/d.pdf"]);
+    await core.answer(reportFor("/c.pdf"));
+    await core.answer(reportFor("/d.pdf"));
+    await second;
+    expect(statuses(page.store.get().documents)).toEqual(["ready", "ready", "ready", "ready"]);
     expect(page.store.get().statusMessage).toBe("2 PDFs inspected.");
   });
 });
 
 describe("removing a document", () => {
+  async function pageListing(paths: string[]) {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const done = page.documents.openPaths(paths);
+    for (const path of paths) await core.answer(reportFor(path));
+    await done;
+    return { core, page };
+  }
+
   it.each([
     ["the selected middle entry selects the next", "/b.pdf", "/b.pdf", "/c.pdf"],
     ["the selected last entry selects the previous", "/c.pdf", "/c.pdf", "/b.pdf"],
     ["another entry keeps the selection", "/a.pdf", "/c.pdf", "/a.pdf"],
   ])("%s", async (_, selected, removed, selectedAfter) => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    await openAll(core, page, ["/a.pdf", "/b.pdf", "/c.pdf"]);
+    const { core, page } = await pageListing(["/a.pdf", "/b.pdf", "/c.pdf"]);
     page.documents.selectDocument(selected);
     page.store.set({ pageNumber: 2 });
-    const calls = core.calls().length;
     page.documents.removeDocument(removed);
     const state = page.store.get();
     expect(state.documents.map((entry) => entry.path)).toEqual(["/a.pdf", "/b.pdf", "/c.pdf"].filter((p) => p !== removed));
     expect(state.selectedPath).toBe(selectedAfter);
     expect(state.pageNumber).toBe(selected === removed ? 1 : 2);
-    expect(core.calls()).toHaveLength(calls);
+    expect(core.calls.map((call) => call.name)).toEqual(["inspect_pdfs", "inspect_pdfs", "inspect_pdfs"]);
   });
 
   it("leaves nothing selected when the only entry goes", async () => {
-    const core = scriptedCore();
-    const page = pageOn(core.invoke);
-    await openAll(core, page, ["/a.pdf"]);
+    const { page } = await pageListing(["/a.pdf"]);
     page.documents.removeDocument("/a.pdf");
     expect([page.store.get().documents, page.store.get().selectedPath]).toEqual([[], null]);
   });
 
-  it("during a batch: a removed file counts no more and its answer, when it comes, is not listed", async () => {
+  it("during a batch: a file not reached is not inspected, one being inspected is not listed again", async () => {
     const core = scriptedCore();
     const page = pageOn(core.invoke);
     const seen: unknown[] = [];
     page.store.subscribe(() => seen.push(page.store.get().batchProgress));
     const done = page.documents.openPaths(["/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf"]);
 
-    // Removed before the batch is asked for: it is not part of it.
     page.documents.removeDocument("/c.pdf");
     expect(page.store.get().batchProgress).toEqual({ done: 0, total: 3 });
-    await flush();
-    await core.start();
-    expect(core.batches()).toEqual([["/a.pdf", "/b.pdf", "/d.pdf"]]);
-    await core.give([], { inspecting: ["/a.pdf", "/b.pdf"] });
-    // Removed while the core inspects it: its answer still comes.
     page.documents.removeDocument("/b.pdf");
-    await core.give([ready("/a.pdf"), ready("/b.pdf")], { inspecting: ["/d.pdf"] });
-    await core.give([ready("/d.pdf")], { finished: true });
+    await core.answer(reportFor("/a.pdf"));
+    await core.answer(reportFor("/b.pdf"));
+    await core.answer(reportFor("/d.pdf"));
     await done;
 
     const state = page.store.get();
+    expect(core.paths()).toEqual(["/a.pdf", "/b.pdf", "/d.pdf"]);
     expect(state.documents.map((entry) => [entry.path, entry.status])).toEqual([
       ["/a.pdf", "ready"],
       ["/d.pdf", "ready"],
     ]);
-    expect(state.statusMessage).toBe("2 PDFs inspected.");
+    expect(state.statusMessage).toBe("3 PDFs inspected.");
     const progress = seen.filter((value): value is { done: number; total: number } => value !== null);
     expect(progress.every(({ done: count, total }) => count <= total)).toBe(true);
-    expect(progress.at(-1)).toEqual({ done: 2, total: 2 });
+    expect(progress.at(-1)).toEqual({ done: 3, total: 3 });
   });
 });
 
@@ -480,18 +430,18 @@ describe("the dialogs and the drop", () => {
     const page = pageOn(core.invoke);
 
     let running = page.documents[action]();
-    expect(core.calls().at(-1)).toEqual({ name: command, args: {} });
-    await core.answer(command, null);
+    expect(core.calls.at(-1)).toEqual({ name: command, args: {} });
+    await core.answer(null);
     await running;
     expect(page.store.get().statusMessage).toBeNull();
 
     running = page.documents[action]();
-    await core.answer(command, []);
+    await core.answer([]);
     await running;
     expect(page.store.get().statusMessage).toBe("No PDF files found.");
 
     running = page.documents[action]();
-    await core.fail(command, "The dialog could not be shown.");
+    await core.fail("The dialog could not be shown.");
     await running;
     expect(page.store.get().statusMessage).toBe("The dialog could not be shown.");
     expect(page.store.get().documents).toEqual([]);
@@ -501,11 +451,9 @@ describe("the dialogs and the drop", () => {
     const core = scriptedCore();
     const page = pageOn(core.invoke);
     const running = page.documents.openDropped({ Ok: ["/a.pdf", "/a.pdf", "/readme.txt"] });
-    await flush();
-    await core.start();
-    await core.give([ready("/a.pdf")], { finished: true });
+    await core.answer(reportFor("/a.pdf"));
     await running;
-    expect(core.batches()).toEqual([["/a.pdf"]]);
+    expect(core.calls).toEqual([{ name: "inspect_pdfs", args: { paths: ["/a.pdf"] } }]);
     expect(page.store.get().documents).toHaveLength(1);
   });
 

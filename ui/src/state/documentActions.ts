@@ -1,9 +1,9 @@
 // Opening documents: the dialogs, drops and the one routine they all end in,
-// `openPaths`, which lists the files and has the core inspect them as one
-// batch that it runs on its own cores, taking the answers as they come;
-// stopping that batch, removing entries and the failed-only filter.
+// `openPaths`, which lists the files and has the core inspect them, in the
+// order given, a few per request and two requests at a time; stopping that
+// batch, removing entries and the failed-only filter.
 import { errorText, type Invoke } from "../bridge";
-import { maxInspectionPaths, type BatchInspection, type InspectionAnswers } from "../contract/generated";
+import { maxBatchPaths, type BatchInspection } from "../contract/generated";
 import { createEntryWriter, nextAnimationFrame, type ScheduleFrame } from "./entryWriter";
 import { batchClosingMessage, batchStoppedMessage } from "./messages";
 import type { BatchProgress, DocumentEntry, PageState } from "./pageState";
@@ -14,7 +14,28 @@ export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
 export const dropFailedMessage = "Could not open the dropped files.";
 
-/** Shown for a file the core's batch ended without answering. */
+/**
+ * How many requests for inspections are in flight at once. The core answers
+ * each on its own worker, so while the page reads one answer the next is
+ * already being inspected; more than two would only compete for the same
+ * cores.
+ */
+export const inspectionsInFlight = 2;
+
+/**
+ * The most files one request carries. A request costs the page several
+ * milliseconds whatever it carries, more than a small file's inspection, so
+ * files travel together: one per request at first, for the first reports to
+ * show at once, then more as the batch goes on.
+ */
+export const mostFilesPerRequest = Math.min(32, maxBatchPaths);
+
+/** How many files the next request carries, after `done` files. */
+export function filesPerRequest(done: number): number {
+  return Math.min(mostFilesPerRequest, Math.max(1, Math.floor(done / 4)));
+}
+
+/** Shown for a file the core's answer left out. */
 export const unansweredMessage = "The inspection gave no answer for this file.";
 
 const pdfName = /\.pdf$/i;
@@ -68,14 +89,15 @@ export interface DocumentActions {
   isInspectionRunning(): boolean;
 }
 
-/** The running batch, as the answers and the removal of entries share it. */
+/** The running batch, as its workers and the removal of entries share it. */
 interface Batch {
-  /** Listed files not answered yet. */
-  pending: Set<string>;
-  /** Files whose rows show them being inspected. */
-  shownInspecting: Set<string>;
-  /** The core's number for the batch it runs now, while it runs. */
-  coreBatch: number | null;
+  /** Listed files whose inspection has not started, in order. */
+  waiting: string[];
+  next: number;
+  /** Files a full answer left for another request; they go first. */
+  again: string[];
+  /** Files removed from the list before their turn. */
+  removed: Set<string>;
   total: number;
   done: number;
   failed: number;
@@ -98,83 +120,72 @@ export function createDocumentActions(
   let batch: Batch | null = null;
   const writer = createEntryWriter(store, scheduleFrame);
 
-  function answered(running: Batch, answer: BatchInspection, inspected: string[]): void {
-    const { path } = answer;
-    // An entry removed while its file waited or was inspected stays removed.
-    if (!running.pending.delete(path)) return;
-    running.shownInspecting.delete(path);
-    let entry: DocumentEntry;
-    if (answer.report !== null) {
-      entry = { path, report: answer.report, status: "ready" };
-      inspected.push(path);
-    } else {
-      running.failed += 1;
-      entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
+  function takeNext(running: Batch): string | null {
+    if (running.stopped) return null;
+    while (running.again.length > 0) {
+      const path = running.again.shift() as string;
+      if (writer.isListed(path)) return path;
+      running.done += 1; // removed while it waited for another request
     }
-    writer.write(entry);
-    running.done += 1;
-  }
-
-  function takeAnswers(running: Batch, answers: InspectionAnswers): void {
-    const inspected: string[] = [];
-    for (const answer of answers.answers) answered(running, answer, inspected);
-    for (const path of answers.inspecting) {
-      if (!running.pending.has(path) || running.shownInspecting.has(path)) continue;
-      running.shownInspecting.add(path);
-      writer.write({ path, report: null, status: "inspecting" });
+    while (running.next < running.waiting.length) {
+      const path = running.waiting[running.next];
+      running.next += 1;
+      if (!running.removed.has(path)) return path;
     }
-    if (inspected.length > 0) inspections.inspected(inspected);
-    store.set({ batchProgress: progressOf(running) });
+    return null;
   }
 
-  function failUnanswered(running: Batch, paths: readonly string[], error: string): void {
-    for (const path of paths) {
-      if (running.pending.has(path)) answered(running, { path, report: null, error }, []);
+  function takeChunk(running: Batch): string[] {
+    const chunk: string[] = [];
+    const size = filesPerRequest(running.done);
+    for (let path = chunk.length < size ? takeNext(running) : null; path !== null; ) {
+      chunk.push(path);
+      path = chunk.length < size ? takeNext(running) : null;
     }
-    store.set({ batchProgress: progressOf(running) });
+    return chunk;
   }
 
-  /** Resolves once the frame after this moment has been drawn. */
-  function frameDrawn(): Promise<void> {
-    return new Promise((resolve) => scheduleFrame(() => setTimeout(resolve, 0)));
-  }
-
-  /** One batch of the core's, over at most `maxInspectionPaths` files. */
-  async function inspectPart(running: Batch, part: string[]): Promise<void> {
-    let coreBatch: number;
+  async function inspectChunk(chunk: string[]): Promise<Map<string, BatchInspection>> {
     try {
-      coreBatch = (await invoke("start_inspection", { paths: part })).batch;
+      const answers = await invoke("inspect_pdfs", { paths: chunk });
+      return new Map(answers.map((answer) => [answer.path, answer]));
     } catch (error) {
-      failUnanswered(running, part, errorText(error));
-      return;
+      const text = errorText(error);
+      return new Map(chunk.map((path) => [path, { path, report: null, error: text }]));
     }
-    running.coreBatch = coreBatch;
-    if (running.stopped) stopCoreBatch(coreBatch);
-    try {
-      for (;;) {
-        let answers: InspectionAnswers;
-        try {
-          answers = await invoke("inspection_answers", { batch: coreBatch });
-        } catch (error) {
-          // The core can no longer tell what became of the rest; after a
-          // stop, what it did not answer is listed as not inspected.
-          if (!running.stopped) failUnanswered(running, part, errorText(error));
-          return;
-        }
-        takeAnswers(running, answers);
-        if (answers.finished) break;
-      }
-    } finally {
-      running.coreBatch = null;
-    }
-    // A stopped batch leaves the files it did not start unanswered; they are
-    // listed as not inspected at its end.
-    if (!running.stopped) failUnanswered(running, part, unansweredMessage);
   }
 
-  function stopCoreBatch(coreBatch: number): void {
-    // If the core no longer knows the batch, it has ended anyway.
-    invoke("stop_inspection", { batch: coreBatch }).catch(() => {});
+  async function inspectInTurn(running: Batch): Promise<void> {
+    for (let chunk = takeChunk(running); chunk.length > 0; chunk = takeChunk(running)) {
+      for (const path of chunk) writer.write({ path, report: null, status: "inspecting" });
+      const answers = await inspectChunk(chunk);
+      const inspected: string[] = [];
+      for (const path of chunk) {
+        const answer = answers.get(path) ?? { path, report: null, error: unansweredMessage };
+        if (answer.report === null && answer.error === null) {
+          // The answer was full before this file's turn: it goes in the next
+          // request (the core always answers a request's first file).
+          running.again.push(path);
+          if (writer.isListed(path)) writer.write({ path, report: null, status: "queued" });
+          continue;
+        }
+        let entry: DocumentEntry;
+        if (answer.report !== null) {
+          entry = { path, report: answer.report, status: "ready" };
+        } else {
+          running.failed += 1;
+          entry = { path, report: null, status: "error", error: answer.error ?? unansweredMessage };
+        }
+        // An entry removed while its file was inspected stays removed.
+        if (writer.isListed(path)) {
+          writer.write(entry);
+          if (entry.report !== null) inspected.push(path);
+        }
+        running.done += 1;
+      }
+      if (inspected.length > 0) inspections.inspected(inspected);
+      store.set({ batchProgress: progressOf(running) });
+    }
   }
 
   async function openPaths(paths: readonly string[]): Promise<void> {
@@ -189,9 +200,10 @@ export function createDocumentActions(
     }
     const total = kept.length;
     const running: Batch = {
-      pending: new Set(kept),
-      shownInspecting: new Set(),
-      coreBatch: null,
+      waiting: kept,
+      next: 0,
+      again: [],
+      removed: new Set(),
       total,
       done: 0,
       failed: 0,
@@ -200,12 +212,17 @@ export function createDocumentActions(
     batch = running;
     writer.flush();
     const keptSet = new Set(kept);
+    const starting = Math.min(inspectionsInFlight, total);
     store.set((state) => ({
       batchProgress: { done: 0, total },
       statusMessage: null,
       documents: [
         ...state.documents.filter((entry) => !keptSet.has(entry.path)),
-        ...kept.map((path): DocumentEntry => ({ path, report: null, status: "queued" })),
+        ...kept.map((path, index): DocumentEntry => ({
+          path,
+          report: null,
+          status: index < starting ? "inspecting" : "queued",
+        })),
       ],
       selectedPath: kept[0],
       pageNumber: 1,
@@ -214,25 +231,17 @@ export function createDocumentActions(
     }));
 
     try {
-      // The new list is drawn before the request goes out: both take a
-      // while for a large folder, and in one task they would hold up a frame.
-      await frameDrawn();
-      for (let from = 0; from < kept.length && !running.stopped; from += maxInspectionPaths) {
-        const part = kept.slice(from, from + maxInspectionPaths).filter((path) => running.pending.has(path));
-        if (part.length > 0) await inspectPart(running, part);
-      }
+      await Promise.all(Array.from({ length: starting }, () => inspectInTurn(running)));
       writer.flush();
       if (running.stopped) {
         // The files the batch did not reach stay listed, marked as not
         // inspected: the list still shows everything the user chose, and
         // what is left can be dropped again or removed at will.
-        const skipped = running.pending;
+        const skipped = new Set([...running.again, ...running.waiting.slice(running.next)]);
         const message = batchStoppedMessage(running.done, running.total, running.failed);
         store.set((state) => ({
           documents: state.documents.map((entry) =>
-            skipped.has(entry.path) && (entry.status === "queued" || entry.status === "inspecting")
-              ? { ...entry, status: "skipped" }
-              : entry,
+            skipped.has(entry.path) && entry.status === "queued" ? { ...entry, status: "skipped" } : entry,
           ),
           statusMessage: message,
           lastBatch: { message, paths: kept },
@@ -254,11 +263,9 @@ export function createDocumentActions(
     const documents = store.get().documents;
     const at = documents.findIndex((entry) => entry.path === path);
     if (at < 0) return;
-    if (batch && batch.pending.delete(path)) {
-      // Not answered yet: the batch counts one file fewer and lists no
-      // answer for it (a file the core has already started is finished,
-      // and its report kept, but not shown).
-      batch.shownInspecting.delete(path);
+    if (batch && batch.waiting.indexOf(path, batch.next) >= 0 && !batch.removed.has(path)) {
+      // Not reached yet: the batch will not inspect it, and counts one file fewer.
+      batch.removed.add(path);
       batch.total -= 1;
       store.set({ batchProgress: progressOf(batch) });
     }
@@ -302,7 +309,6 @@ export function createDocumentActions(
     stopInspection() {
       if (!batch || batch.stopped) return;
       batch.stopped = true;
-      if (batch.coreBatch !== null) stopCoreBatch(batch.coreBatch);
       writer.flush();
       store.set({ batchProgress: progressOf(batch) });
     },

@@ -150,6 +150,11 @@ Parsed<void> read_member(const Json& object,
                          const Setting<typename MemberOf<decltype(Member)>::Rule>& setting,
                          const Place& here, typename MemberOf<decltype(Member)>::Rule& rule) {
     using Value = typename MemberOf<decltype(Member)>::Type;
+    // A member of any other kind would be read and then silently dropped.
+    static_assert(std::is_same_v<Value, Level> || std::is_same_v<Value, double> ||
+                      std::is_same_v<Value, std::optional<double>> ||
+                      std::is_same_v<Value, std::optional<int>>,
+                  "A setting reads a level, a number, a number with a default or a whole number.");
     if constexpr (std::is_same_v<Value, Level>) {
         auto level = level_at(object, setting.key, here);
         if (!level) {

@@ -116,7 +116,13 @@ Reply export_report_command(CommandContext& context, const CommandArguments& arg
     if (auto written = write_new_file(*output, content); !written) {
         return Reply::error("The report could not be saved: " + written.error() + ".");
     }
-    return Reply::json(json_text(utf8_lossy(*output)));
+    std::string answer = R"({"path":)" + json_text(utf8_lossy(*output));
+    if (report->read_again) {
+        // The page's report may be of the file as it was: it is told of the
+        // one written, as a check that read the file again tells it.
+        answer += R"(,"report":)" + report->read_again_json;
+    }
+    return Reply::json(answer + "}");
 }
 
 } // namespace veltrine::commands

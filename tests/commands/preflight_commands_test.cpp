@@ -341,7 +341,7 @@ TEST_F(PreflightCommandsTest, ExportWritesOnlyToAGrantedDestinationOnceAndNeverO
     dialogs_.answer(Entries{html});
     ASSERT_EQ(call_json("choose_report_destination", {{"path", source}, {"format", "html"}}),
               json(html));
-    EXPECT_EQ(call_json("export_report", arguments), json(html));
+    EXPECT_EQ(call_json("export_report", arguments), (json{{"path", html}}));
     const std::string page = read_file(html);
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
     EXPECT_NE(page.find("Digital press"), std::string::npos);
@@ -381,7 +381,7 @@ TEST_F(PreflightCommandsTest, ExportedJsonHoldsTheKeptReportAndItsCheck) {
                                           {"profile", "sheetfed-offset"},
                                           {"format", "json"},
                                           {"destination", output}}),
-              json(output));
+              (json{{"path", output}}));
     const auto exported = json::parse(read_file(output));
     EXPECT_TRUE(exported["veltrine_version"].is_string());
     EXPECT_TRUE(exported["exported"].get<std::string>().ends_with("Z"));
@@ -390,6 +390,34 @@ TEST_F(PreflightCommandsTest, ExportedJsonHoldsTheKeptReportAndItsCheck) {
     EXPECT_EQ(exported["check"]["findings"][0]["rule"], "no-trim-box");
     EXPECT_EQ(exported["report"]["file_name"], "a.pdf");
     EXPECT_EQ(exported["report"]["pages"][0]["trim_box"], nullptr);
+}
+
+// A file whose report is no longer kept is read again for its export: the
+// answer brings the report written, for the page to show in place of its
+// own, and only then.
+TEST_F(PreflightCommandsTest, AnExportThatReadTheFileAgainBringsItsReport) {
+    const std::string kept = grant("kept.pdf", untrimmed_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", kept}}).kind, Reply::Kind::json);
+    const std::string fresh = grant("fresh.pdf", trimmed_pdf);
+    const auto export_of = [&](const std::string& source, const std::string& name) {
+        const std::string output = (dir_.path() / name).string();
+        dialogs_.answer(Entries{output});
+        EXPECT_EQ(call("choose_report_destination", {{"path", source}, {"format", "json"}}).kind,
+                  Reply::Kind::json);
+        return call_json("export_report", {{"path", source},
+                                           {"profile", "sheetfed-offset"},
+                                           {"format", "json"},
+                                           {"destination", output}});
+    };
+
+    EXPECT_EQ(export_of(kept, "kept.json"), (json{{"path", (dir_.path() / "kept.json").string()}}));
+    const auto read_again = export_of(fresh, "fresh.json");
+    EXPECT_EQ(read_again["path"], (dir_.path() / "fresh.json").string());
+    ASSERT_TRUE(read_again.contains("report")) << read_again.dump();
+    EXPECT_EQ(read_again["report"]["file_name"], "fresh.pdf");
+    EXPECT_EQ(read_again["report"], json::parse(read_file(dir_.path() / "fresh.json"))["report"]);
+    // Kept from then on.
+    EXPECT_FALSE(export_of(fresh, "fresh-again.json").contains("report"));
 }
 
 } // namespace

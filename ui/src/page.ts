@@ -41,7 +41,7 @@ export function createPage(
     rename: createRenameActions(store, invoke, checks.checkInspected),
     updates: createUpdateActions(store, updater),
     checks,
-    exports: createExportActions(store, invoke),
+    exports: createExportActions(store, invoke, (path) => checks.checkInspected([path])),
   };
 }
 

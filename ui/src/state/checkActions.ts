@@ -8,6 +8,7 @@ import { errorText, type Invoke } from "../bridge";
 import { type CheckEntry, maxCheckPaths, type ProfileChoices } from "../contract/generated";
 import type { DocumentInspection } from "../report";
 import type { DocumentCheck, PageState } from "./pageState";
+import { withReportsReadAgain } from "./reportsReadAgain";
 import type { Store } from "./store";
 
 /** Shown for a file the core's answer left out. */
@@ -114,12 +115,7 @@ export function createCheckActions(store: Store<PageState>, invoke: Invoke): Che
     const renewed = new Map<string, DocumentInspection>();
     for (const answer of answers) if (answer.report) renewed.set(answer.path, answer.report);
     if (renewed.size === 0) return;
-    store.set((state) => ({
-      documents: state.documents.map((entry) => {
-        const report = renewed.get(entry.path);
-        return report && entry.status === "ready" ? { ...entry, report } : entry;
-      }),
-    }));
+    store.set((state) => ({ documents: withReportsReadAgain(state.documents, renewed) }));
   }
 
   /** Files asked for now are "checking"; one checked again for another profile already is. */

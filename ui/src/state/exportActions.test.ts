@@ -44,7 +44,9 @@ describe("exporting the selected document's report", () => {
   });
 
   it("asks for the destination in the chosen format, then has the core write it there", async () => {
-    const { page, calls } = pageFor(() => "/jobs/a-report.json");
+    const { page, calls } = pageFor((name) =>
+      name === "choose_report_destination" ? "/jobs/a-report.json" : { path: "/jobs/a-report.json" },
+    );
     page.exports.openExport();
     expect(page.store.get().exportDocument).toBe("/jobs/a.pdf");
     page.exports.setFormat("json");
@@ -63,6 +65,24 @@ describe("exporting the selected document's report", () => {
       exporting: false,
       statusMessage: exportedMessage("/jobs/a-report.json"),
     });
+    expect(page.store.get().documents[0].report).toEqual(emptyReport());
+  });
+
+  it("shows the report an export read again in place of its own, and checks it anew", async () => {
+    const readAgain = emptyReport({ file_name: "a.pdf", pdf_version: "PDF 2.0" });
+    const { page, calls } = pageFor((name) => {
+      if (name === "choose_report_destination") return "/jobs/a-report.html";
+      if (name === "export_report") return { path: "/jobs/a-report.html", report: readAgain };
+      return new Promise(() => {}); // the check stays open
+    });
+    page.exports.openExport();
+    await page.exports.exportReport();
+    const state = page.store.get();
+    expect(state.documents[0].report).toBe(readAgain);
+    expect(state.documents[1].report).toBeNull();
+    expect(state.statusMessage).toBe(exportedMessage("/jobs/a-report.html"));
+    expect(calls.at(-1)).toEqual({ name: "check_pdfs", args: { paths: ["/jobs/a.pdf"], profile: "sheetfed-offset" } });
+    expect(state.checks.get("/jobs/a.pdf")).toMatchObject({ status: "checking" });
   });
 
   it("keeps the sheet open after a cancelled dialog or a failed export, showing the error", async () => {

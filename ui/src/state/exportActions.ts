@@ -3,6 +3,7 @@
 import { errorText, type Invoke } from "../bridge";
 import type { PageState, ReportFormat } from "./pageState";
 import { selectedEntry } from "./pageState";
+import { withReportsReadAgain } from "./reportsReadAgain";
 import type { Store } from "./store";
 
 export const nothingToExportMessage = "Select an inspected PDF to export its report.";
@@ -25,7 +26,12 @@ export function canExport(state: PageState): boolean {
   return selectedEntry(state)?.report != null;
 }
 
-export function createExportActions(store: Store<PageState>, invoke: Invoke): ExportActions {
+export function createExportActions(
+  store: Store<PageState>,
+  invoke: Invoke,
+  /** Told of a document whose report the export read again, to check it anew. */
+  reportReadAgain: (path: string) => void = () => {},
+): ExportActions {
   return {
     openExport() {
       const state = store.get();
@@ -55,7 +61,14 @@ export function createExportActions(store: Store<PageState>, invoke: Invoke): Ex
         const destination = await invoke("choose_report_destination", { path, format });
         if (destination === null) return;
         const written = await invoke("export_report", { path, profile, format, destination });
-        store.set({ exportDocument: null, statusMessage: exportedMessage(written) });
+        const { report } = written;
+        store.set((state) => ({
+          exportDocument: null,
+          statusMessage: exportedMessage(written.path),
+          ...(report ? { documents: withReportsReadAgain(state.documents, new Map([[path, report]])) } : {}),
+        }));
+        // The list's verdict was of the report replaced.
+        if (report) reportReadAgain(path);
       } catch (error) {
         store.set({ statusMessage: errorText(error) });
       } finally {

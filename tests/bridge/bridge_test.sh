@@ -110,7 +110,7 @@ report="$work/Spot Job-report.html"
 check "report dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$report\"]}")"
 check "report destination" "200 \"$report\"" \
   "$(call choose_report_destination "{\"path\":\"$pdf\",\"format\":\"html\"}")"
-check "export report" "200 \"$report\"" \
+check "export report" "200 {\"path\":\"$report\"}" \
   "$(call export_report "{\"path\":\"$pdf\",\"profile\":\"$work/house.json\",\"format\":\"html\",\"destination\":\"$report\"}")"
 check "report names the profile" 1 "$(grep -c '<p class="subtitle">Checked against House press' "$report")"
 

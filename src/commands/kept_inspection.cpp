@@ -4,16 +4,28 @@
 #include <veltrine/inspector/report_json.hpp>
 
 namespace veltrine::commands {
+namespace {
+
+// Reads the file, keeps its report and answers it with its JSON, which also
+// measures it for keeping: once per reading, the file's cost anyway.
+std::expected<FoundReport, std::string> inspect_now(KeptReports& reports,
+                                                    const std::string& canonical_path) {
+    auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
+    if (!report) {
+        return std::unexpected(report.error());
+    }
+    std::string json = inspector::report_to_json(*report);
+    auto shared = std::make_shared<const inspector::DocumentInspection>(std::move(*report));
+    reports.keep(canonical_path, shared, json.size());
+    return FoundReport{std::move(shared), true, std::move(json)};
+}
+
+} // namespace
 
 // The path is the granted file's bytes, whatever text the page knows it by.
 Reply inspect_and_keep(KeptReports& reports, const std::string& canonical_path) {
-    auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
-    if (!report) {
-        return Reply::error(report.error());
-    }
-    std::string json = inspector::report_to_json(*report);
-    keep_report(reports, canonical_path, std::move(*report), json.size());
-    return Reply::json(std::move(json));
+    auto found = inspect_now(reports, canonical_path);
+    return found ? Reply::json(std::move(found->read_again_json)) : Reply::error(found.error());
 }
 
 void keep_report(KeptReports& reports, const std::string& canonical_path,
@@ -28,16 +40,7 @@ std::expected<FoundReport, std::string> kept_or_inspected(KeptReports& reports,
     if (auto kept = reports.find(canonical_path)) {
         return FoundReport{std::move(kept), false, {}};
     }
-    auto report = inspector::inspect_pdf_file(canonical_path, FinalLink::refuse);
-    if (!report) {
-        return std::unexpected(report.error());
-    }
-    // Measured as it is kept by inspect_and_keep: once per reading, the
-    // file's cost anyway.
-    std::string json = inspector::report_to_json(*report);
-    auto shared = std::make_shared<const inspector::DocumentInspection>(std::move(*report));
-    reports.keep(canonical_path, shared, json.size());
-    return FoundReport{std::move(shared), true, std::move(json)};
+    return inspect_now(reports, canonical_path);
 }
 
 } // namespace veltrine::commands

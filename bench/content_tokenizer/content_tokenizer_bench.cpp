@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     std::size_t bytes = 0;
     for (const ObjectId page : document->page_ids()) {
         std::string content;
-        if (assemble_page_content(*document, page, content)) {
+        if (assemble_page_content(*document, page, content) != PageContent::unreadable) {
             bytes += content.size();
             pages.push_back(std::move(content));
         }

@@ -1,5 +1,7 @@
+#include "actions/document_actions.hpp"
 #include "annotations/printing_annotations.hpp"
 #include "content/content_scan.hpp"
+#include "content/transparency_use.hpp"
 #include "file_name.hpp"
 #include "graphics/resources.hpp"
 #include "icc/record_icc_profile.hpp"
@@ -13,6 +15,8 @@
 
 #include <veltrine/contract/contract.hpp>
 #include <veltrine/inspector/inspect_pdf_file.hpp>
+
+#include <qpdf/QUtil.hh>
 
 #include <array>
 #include <string_view>
@@ -51,6 +55,11 @@ std::string unreadable_content_message(PageNumber page) {
            " content could not be read; its ink and asset inventory may be incomplete.";
 }
 
+std::string undecodable_content_message(PageNumber page) {
+    return "Page " + std::to_string(page) +
+           " content could not be decoded; its ink and asset inventory may be incomplete.";
+}
+
 std::optional<std::string> output_intent_summary(const std::vector<OutputIntent>& intents) {
     if (intents.empty()) {
         return std::nullopt;
@@ -69,6 +78,27 @@ std::optional<std::string> output_intent_summary(const std::vector<OutputIntent>
         return first.profile->description;
     }
     return std::nullopt;
+}
+
+// The trailer's /ID as two hex strings; nothing unless it is two strings.
+std::optional<std::vector<std::string>> trailer_id(const PdfDocument& document) {
+    try {
+        auto id = document.trailer_entry("/ID");
+        if (!id || !id->isArray() || id->getArrayNItems() != 2) {
+            return std::nullopt;
+        }
+        std::vector<std::string> parts;
+        for (int index = 0; index < 2; ++index) {
+            auto part = resolve(id->getArrayItem(index));
+            if (!part || !part->isString()) {
+                return std::nullopt;
+            }
+            parts.push_back(QUtil::hex_encode(part->getStringValue()));
+        }
+        return parts;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 // Moves what the inventory gathered into the report's lists.
@@ -105,6 +135,8 @@ void take_inventory(Inventory& inventory, DocumentInspection& report) {
     report.spot_paths = std::move(inventory.spot_paths);
     report.color_regions = std::move(inventory.color_regions);
     report.printing_annotations = std::move(inventory.printing_annotations);
+    report.transparency.assign(inventory.transparency.begin(), inventory.transparency.end());
+    report.actions.assign(inventory.actions.begin(), inventory.actions.end());
     report.inspection_complete = inventory.limitations.empty();
     report.limitations.assign(inventory.limitations.begin(), inventory.limitations.end());
     report.limitations.insert(report.limitations.end(), contract::standing_notes.begin(),
@@ -114,11 +146,18 @@ void take_inventory(Inventory& inventory, DocumentInspection& report) {
 void inspect_page_content(const PdfDocument& document, ObjectId page_id, PageNumber number,
                           double user_unit, std::string& content, Inventory& inventory) {
     try {
+        if (const auto dictionary = document.fetch_dictionary(page_id)) {
+            record_page_transparency(*dictionary, number, inventory);
+        }
         auto resources = resource_chain(document, page_id);
         record_default_color_spaces(document, resources, number, inventory);
-        if (!assemble_page_content(document, page_id, content)) {
+        const PageContent assembled = assemble_page_content(document, page_id, content);
+        if (assembled == PageContent::unreadable) {
             inventory.limitations.insert(unreadable_content_message(number));
             return;
+        }
+        if (assembled == PageContent::damaged) {
+            inventory.limitations.insert(undecodable_content_message(number));
         }
         scan_page_content(document, content, resources, number, user_unit, inventory);
     } catch (const std::exception&) {
@@ -132,6 +171,7 @@ void inspect_page_annotations(const PdfDocument& document, ObjectId page_id, Pag
                               Inventory& inventory) {
     try {
         record_printing_annotations(document, page_id, number, inventory);
+        record_page_actions(document, page_id, number, inventory);
     } catch (const std::exception&) {
         inventory.limitations.insert("Page " + std::to_string(number) +
                                      " annotations could not be read; printing annotations may "
@@ -166,8 +206,16 @@ std::expected<DocumentInspection, std::string> inspect_loaded(const std::string&
         claim != report.metadata.xmp_fields.end()) {
         report.pdf_x_claim = claim->second;
     } else {
-        report.pdf_x_claim = document_info(document, "/GTS_PDFXVersion");
+        report.pdf_x_claim = report.metadata.gts_pdfx_version;
     }
+    try {
+        record_document_actions(document, inventory);
+    } catch (const std::exception&) {
+        inventory.limitations.insert(
+            "The document's actions could not be read; the list of actions may be incomplete.");
+    }
+    report.encrypted = document.encrypted();
+    report.trailer_id = trailer_id(document);
     report.output_intents = output_intents(document);
     report.output_intent = output_intent_summary(report.output_intents);
     take_inventory(inventory, report);

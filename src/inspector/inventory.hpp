@@ -1,7 +1,7 @@
 // What one inspection gathers while it walks the pages.
 #pragma once
 
-#include "colors/function_evaluations.hpp"
+#include "function_evaluations.hpp"
 #include "pdf/object_id.hpp"
 
 #include <veltrine/inspector/report.hpp>
@@ -67,6 +67,9 @@ struct Inventory {
     std::set<std::string> limitations;
     // (role, fingerprint) -> profile and pages.
     std::map<std::pair<std::string, std::string>, IccUse> icc_uses;
+    // Transparency and actions, each told once per page, kind and detail.
+    std::set<TransparencyUse> transparency;
+    std::set<ActionUse> actions;
     // Tint transforms evaluated for spot alternates.
     FunctionEvaluations functions;
 };

@@ -55,6 +55,9 @@ CheckResult check_report(const inspector::DocumentInspection& report, const Prof
     if (profile.printing_annotations) {
         detail::check_printing_annotations(report, *profile.printing_annotations, findings);
     }
+    if (profile.pdfx) {
+        detail::check_pdfx(report, *profile.pdfx, findings);
+    }
     // Errors first; within a severity, in the order the rules ran.
     std::stable_sort(
         findings.begin(), findings.end(),
@@ -121,6 +124,15 @@ std::vector<std::string_view> applied_rule_ids(const Profile& profile) {
     }
     if (profile.printing_annotations) {
         add_if(profile.printing_annotations->level, id::printing_annotation);
+    }
+    if (profile.pdfx && profile.pdfx->level) {
+        for (const auto rule :
+             {id::pdfx_conformance, id::pdfx_encrypted, id::pdfx_trailer_id, id::pdfx_trapped,
+              id::pdfx_output_intent, id::pdfx_page_boxes, id::pdfx_fonts, id::pdfx_colour,
+              id::pdfx_transparency, id::pdfx_version_metadata, id::pdfx_javascript,
+              id::pdfx_annotations}) {
+            ids.push_back(rule);
+        }
     }
     return ids;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <tuple>
 #include <type_traits>
@@ -126,6 +127,31 @@ struct NumberRange {
     std::string_view unit;
 };
 
+// The texts a text setting accepts.
+using Choices = std::span<const std::string_view>;
+
+Parsed<std::optional<std::string>> choice_at(const Json& object, std::string_view key,
+                                             Choices choices, const Place& place) {
+    const auto found = object.find(std::string(key));
+    if (found == object.end()) {
+        return std::optional<std::string>{};
+    }
+    std::string listed;
+    for (std::size_t index = 0; index < choices.size(); ++index) {
+        listed += (index == 0 ? "" : index + 1 == choices.size() ? " or " : ", ");
+        listed += "\"" + std::string(choices[index]) + "\"";
+    }
+    const auto here = place.at(key);
+    if (!found->is_string()) {
+        return std::unexpected(here.error("needs " + listed));
+    }
+    const auto text = found->get<std::string>();
+    if (std::find(choices.begin(), choices.end(), text) == choices.end()) {
+        return std::unexpected(here.error("needs " + listed + ", not \"" + text + "\""));
+    }
+    return std::optional<std::string>{text};
+}
+
 template <typename>
 struct MemberOf;
 template <typename Value, typename Class>
@@ -141,6 +167,7 @@ struct Setting {
     std::string_view key;
     Parsed<void> (*read)(const Json& object, const Setting& setting, const Place& here, Rule& rule);
     NumberRange range{};
+    Choices choices{};
 };
 
 // Reads a setting into `Member`: a level, a number, a number with a default
@@ -153,9 +180,17 @@ Parsed<void> read_member(const Json& object,
     // A member of any other kind would be read and then silently dropped.
     static_assert(std::is_same_v<Value, Level> || std::is_same_v<Value, double> ||
                       std::is_same_v<Value, std::optional<double>> ||
-                      std::is_same_v<Value, std::optional<int>>,
-                  "A setting reads a level, a number, a number with a default or a whole number.");
-    if constexpr (std::is_same_v<Value, Level>) {
+                      std::is_same_v<Value, std::optional<int>> ||
+                      std::is_same_v<Value, std::optional<std::string>>,
+                  "A setting reads a level, a number, a number with a default, a whole number "
+                  "or one of a list of texts.");
+    if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
+        auto text = choice_at(object, setting.key, setting.choices, here);
+        if (!text) {
+            return std::unexpected(std::move(text.error()));
+        }
+        rule.*Member = std::move(*text);
+    } else if constexpr (std::is_same_v<Value, Level>) {
         auto level = level_at(object, setting.key, here);
         if (!level) {
             return std::unexpected(std::move(level.error()));
@@ -192,6 +227,12 @@ template <auto Member>
 constexpr Setting<typename MemberOf<decltype(Member)>::Rule> setting(std::string_view key,
                                                                      NumberRange range = {}) {
     return {key, &read_member<Member>, range};
+}
+
+template <auto Member>
+constexpr Setting<typename MemberOf<decltype(Member)>::Rule> choice_setting(std::string_view key,
+                                                                            Choices choices) {
+    return {key, &read_member<Member>, {}, choices};
 }
 
 // One rule: its key in "rules", where the profile keeps it, and its settings
@@ -231,6 +272,7 @@ Parsed<void> read_rule(const Json& rules, const RuleReader<Rule, Count>& reader,
 }
 
 constexpr double max_ppi = 10'000.0;
+constexpr std::array<std::string_view, 3> pdfx_conformances = {"PDF/X-1a", "PDF/X-3", "PDF/X-4"};
 constexpr NumberRange ppi{0, max_ppi, "ppi"};
 
 // Every rule a profile may set, in the order they are read.
@@ -284,6 +326,10 @@ constexpr auto rule_readers = std::tuple{
     RuleReader<IncompleteInspectionRule, 1>{"incomplete_inspection",
                                             &Profile::incomplete_inspection,
                                             {setting<&IncompleteInspectionRule::level>("level")}},
+    RuleReader<PdfxRule, 2>{"pdfx",
+                            &Profile::pdfx,
+                            {{choice_setting<&PdfxRule::require>("require", pdfx_conformances),
+                              setting<&PdfxRule::level>("level")}}},
 };
 
 Parsed<void> read_rules(const Json& rules, const Place& place, Profile& profile) {

@@ -7,6 +7,7 @@
 
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/contract/contract.hpp>
+#include <veltrine/preflight/profile.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -194,7 +195,7 @@ TEST_F(PreflightCommandsTest, CheckRefusesWhatItCannotDo) {
 
 TEST_F(PreflightCommandsTest, ProfilesListTheBuiltInOnesWithTheDefaultChosen) {
     const auto choices = call_json("preflight_profiles");
-    ASSERT_EQ(choices["profiles"].size(), 3U);
+    ASSERT_EQ(choices["profiles"].size(), preflight::builtin_profile_names().size());
     EXPECT_EQ(choices["profiles"][0],
               (json{{"id", "sheetfed-offset"}, {"title", default_title}, {"file", nullptr}}));
     EXPECT_EQ(choices["selected"], "sheetfed-offset");
@@ -245,8 +246,9 @@ TEST_F(PreflightCommandsTest, AChosenProfileFileIsListedRememberedAndMissedWhenG
     dialogs_.answer(Entries{profile_path});
     const auto chosen = call_json("choose_profile");
     EXPECT_EQ(dialogs_.last_filter.extensions, std::vector<std::string>{"json"});
-    ASSERT_EQ(chosen["profiles"].size(), 4U);
-    EXPECT_EQ(chosen["profiles"][3],
+    const auto builtins = preflight::builtin_profile_names().size();
+    ASSERT_EQ(chosen["profiles"].size(), builtins + 1);
+    EXPECT_EQ(chosen["profiles"][builtins],
               (json{{"id", profile_path}, {"title", "House & <press>"}, {"file", profile_path}}));
     EXPECT_EQ(chosen["selected"], profile_path);
 
@@ -258,13 +260,13 @@ TEST_F(PreflightCommandsTest, AChosenProfileFileIsListedRememberedAndMissedWhenG
     restart();
     const auto remembered = call_json("preflight_profiles");
     EXPECT_EQ(remembered["selected"], profile_path);
-    EXPECT_EQ(remembered["profiles"].size(), 4U);
+    EXPECT_EQ(remembered["profiles"].size(), preflight::builtin_profile_names().size() + 1);
 
     fs::remove(profile_path);
     restart();
     const auto missed = call_json("preflight_profiles");
     EXPECT_EQ(missed["selected"], "sheetfed-offset");
-    EXPECT_EQ(missed["profiles"].size(), 3U);
+    EXPECT_EQ(missed["profiles"].size(), preflight::builtin_profile_names().size());
     EXPECT_EQ(missed["notice"], "The profile \"" + profile_path +
                                     "\" could not be read. The default profile, " + default_title +
                                     ", is chosen instead.");
@@ -290,7 +292,7 @@ TEST_F(PreflightCommandsTest, ChoosingAProfileFileThatIsNoProfile) {
 
     const auto choices = call_json("preflight_profiles");
     EXPECT_EQ(choices["selected"], "digital-press");
-    EXPECT_EQ(choices["profiles"].size(), 3U);
+    EXPECT_EQ(choices["profiles"].size(), preflight::builtin_profile_names().size());
 }
 
 TEST_F(PreflightCommandsTest, AChoiceThatCannotBeSavedStillHoldsAndSaysSo) {

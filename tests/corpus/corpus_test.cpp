@@ -112,13 +112,9 @@ TEST(Corpus, RealFilesShowTheFactsAPrintCheckReads) {
          }},
         {"py-pdf-samples/annotated_pdf.pdf",
          [](const DocumentInspection& report) {
-             std::vector<std::string> kinds;
-             for (const auto& annotation : report.printing_annotations) {
-                 EXPECT_EQ(annotation.page, 1U);
-                 EXPECT_GT(annotation.bbox.width, 0.0);
-                 kinds.push_back(annotation.kind);
-             }
-             EXPECT_EQ(kinds, (std::vector<std::string>{"Text", "Highlight", "Ink"}));
+             // Its Text, Highlight and Ink annotations have the Print flag
+             // but no appearance: a viewer draws them, a press prints nothing.
+             EXPECT_TRUE(report.printing_annotations.empty());
              ASSERT_EQ(report.fonts.size(), 1U);
              EXPECT_EQ(report.fonts[0].subtype, "Type1");
          }},

@@ -229,6 +229,10 @@ TEST_F(ContentScan, UnreadableFormAndUndecodableContent) {
     auto report = inspect(form_page("/Fm0 Do", "/Filter /FlateDecode", "not compressed"));
     EXPECT_EQ(page_limitations(report),
               std::vector<std::string>{
+                  "Page 1 has a form that could not be decoded; results may be incomplete."});
+    report = inspect(form_page("/Fm0 Do", "/Filter /JBIG2Decode", "0 0 1 1 re f"));
+    EXPECT_EQ(page_limitations(report),
+              std::vector<std::string>{
                   "Page 1 has a form that could not be read; results may be incomplete."});
     report = inspect("0 0 10 10 re f 1 g (never closed");
     EXPECT_TRUE(report.colors.empty());
@@ -472,7 +476,7 @@ TEST(ContentPasses, OneWalkRecordsWhatTwoPassesRecord) {
     const ObjectId page = document->page_ids().at(0);
     const auto resources = resource_chain(*document, page);
     std::string content;
-    ASSERT_TRUE(assemble_page_content(*document, page, content));
+    ASSERT_EQ(assemble_page_content(*document, page, content), PageContent::whole);
 
     Inventory together;
     scan_page_content(*document, content, resources, 1, 1.0, together);

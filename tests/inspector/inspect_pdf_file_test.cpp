@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDFExc.hh>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -320,19 +322,19 @@ TEST(UnreadablePdfText, IsOneSentenceAroundTheFailure) {
     }
 }
 
-class PageContent : public ::testing::Test {
+class PageContentAssembly : public ::testing::Test {
 protected:
-    std::string assemble(const std::string& bytes, bool& readable) {
+    std::string assemble(const std::string& bytes, PageContent& result) {
         auto document = PdfDocument::load(dir_.write("content.pdf", bytes).string());
         EXPECT_TRUE(document.has_value());
         std::string content;
-        readable = assemble_page_content(*document, document->page_ids().at(0), content);
+        result = assemble_page_content(*document, document->page_ids().at(0), content);
         return content;
     }
     TempDir dir_;
 };
 
-TEST_F(PageContent, StreamsAreJoinedWithLineFeedsAndUnknownFiltersTakenRaw) {
+TEST_F(PageContentAssembly, StreamsAreJoinedWithLineFeedsAndUnknownFiltersTakenRaw) {
     PdfBuilder pdf;
     const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -340,24 +342,90 @@ TEST_F(PageContent, StreamsAreJoinedWithLineFeedsAndUnknownFiltersTakenRaw) {
             "/Contents [4 0 R 9 0 R 5 0 R (x) 6 0 R 7 0 R] >>");
     pdf.add_stream("/Filter /FlateDecode", testing::flate("0 g"));
     pdf.add_stream("/Filter /JBIG2Decode", "1 G");
-    pdf.add_stream("/Filter /FlateDecode", "not flate data");
+    pdf.add_stream("", "");
     pdf.add("<< /NotA /Stream >>");
-    const int catalog_built = catalog;
-    bool readable = false;
-    EXPECT_EQ(assemble(pdf.build(catalog_built), readable), "0 g\n1 G\nnot flate data\n");
-    EXPECT_TRUE(readable);
+    PageContent result = PageContent::unreadable;
+    EXPECT_EQ(assemble(pdf.build(catalog), result), "0 g\n1 G\n\n");
+    EXPECT_EQ(result, PageContent::whole);
 }
 
-TEST_F(PageContent, ContentsThroughAReferenceToAnArray) {
+TEST_F(PageContentAssembly, ContentsThroughAReferenceToAnArray) {
     PdfBuilder pdf;
     const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>");
     pdf.add("[5 0 R 5 0 R]");
     pdf.add_stream("", "q Q");
-    bool readable = false;
-    EXPECT_EQ(assemble(pdf.build(catalog), readable), "q Q\nq Q\n");
-    EXPECT_TRUE(readable);
+    PageContent result = PageContent::unreadable;
+    EXPECT_EQ(assemble(pdf.build(catalog), result), "q Q\nq Q\n");
+    EXPECT_EQ(result, PageContent::whole);
+}
+
+// A zlib stream of stored deflate blocks holding `data`, followed by a block
+// whose header names the reserved block type: inflating it fails there.
+std::string deflate_broken_after(const std::string& data) {
+    std::string stream = "\x78\x01";
+    constexpr std::size_t block = 60'000;
+    for (std::size_t at = 0; at < data.size(); at += block) {
+        const std::size_t length = std::min(block, data.size() - at);
+        stream.push_back('\0'); // not final, stored
+        const auto put = [&stream](std::size_t value) {
+            stream.push_back(static_cast<char>(value & 0xFF));
+            stream.push_back(static_cast<char>((value >> 8) & 0xFF));
+        };
+        put(length);
+        put(length ^ 0xFFFF);
+        stream.append(data, at, length);
+    }
+    stream.push_back('\x07'); // final, reserved type
+    stream.append(20, '\0');
+    return stream;
+}
+
+// Content whose filter the object model applies but whose data breaks never
+// makes a complete report; what decoded before the break is still read.
+TEST(BrokenContent, ContentThatDoesNotDecodeLeavesTheReportIncomplete) {
+    std::string painting;
+    for (int row = 0; row < 4000; ++row) {
+        painting += "0." + std::to_string(row % 10) + " 0 0 0 k " + std::to_string(row % 97) + " " +
+                    std::to_string(row % 89) + " 3 2 re f\n";
+    }
+    const std::string whole = testing::flate(painting);
+    std::string random_bytes(600, '\0');
+    for (std::size_t index = 0; index < random_bytes.size(); ++index) {
+        random_bytes[index] = static_cast<char>((index * 2654435761U >> 7) & 0xFF);
+    }
+    const std::string first_half = painting.substr(0, painting.find('\n', painting.size() / 2) + 1);
+    const struct {
+        const char* what;
+        std::string data;
+        bool complete;
+        std::optional<bool> paints; // nothing where a cut may fall inside an operation
+    } cases[] = {
+        {"valid deflate data", whole, true, true},
+        {"random bytes declared as deflate", random_bytes, false, false},
+        {"deflate data broken in the middle", deflate_broken_after(first_half), false, true},
+        {"deflate data cut short", whole.substr(0, whole.size() / 2), false, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        PdfBuilder pdf;
+        pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>");
+        pdf.add_stream("/Filter /FlateDecode", test.data);
+        TempDir dir;
+        const auto report = inspect_pdf_file(dir.write("broken.pdf", pdf.build(1)));
+        ASSERT_TRUE(report) << test.what;
+        EXPECT_EQ(report->inspection_complete, test.complete) << test.what;
+        const bool says_so =
+            std::find(report->limitations.begin(), report->limitations.end(),
+                      "Page 1 content could not be decoded; its ink and asset inventory may be "
+                      "incomplete.") != report->limitations.end();
+        EXPECT_EQ(says_so, !test.complete) << test.what;
+        if (test.paints) {
+            EXPECT_EQ(!report->colors.empty(), *test.paints) << test.what;
+        }
+    }
 }
 
 } // namespace

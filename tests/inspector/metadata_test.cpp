@@ -45,7 +45,7 @@ TEST(PdfText, TextRule) {
         {QPDFObjectHandle::newString("\xFF\xFEO\x00K\x00!"s), "OK"},
         {QPDFObjectHandle::newString("\xFE\xFF\xD8\x3D\xDE\x00"s), "\xF0\x9F\x98\x80"},
         {QPDFObjectHandle::newString("\xFE\xFF\xD8\x3D\x00x"s), "\xEF\xBF\xBDx"},
-        {QPDFObjectHandle::newString("it\x92s"s), "it\xEF\xBF\xBDs"},
+        {QPDFObjectHandle::newString("it\x92s"s), "it\xE2\x84\xA2s"},
         {QPDFObjectHandle::newString("   "s), std::nullopt},
         {QPDFObjectHandle::newString("\xC2\xA0 Job \n"s), "Job"},
         {QPDFObjectHandle::newName("/True"), "True"},
@@ -55,6 +55,41 @@ TEST(PdfText, TextRule) {
     };
     for (auto [object, expected] : cases) {
         EXPECT_EQ(text(object), expected) << object.unparse();
+    }
+}
+
+// Text strings without a byte-order mark: valid UTF-8 stays UTF-8, anything
+// else is PDFDocEncoding, whose undefined codes alone become U+FFFD.
+TEST(PdfText, EncodingOfTextStrings) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"Microsoft\xAE Word"s, "Microsoft\xC2\xAE Word"},
+        {"gl\xE4nzend"s, "gl\xC3\xA4nzend"},
+        {"\xA9 2024 iText\xAE"s, "\xC2\xA9 2024 iText\xC2\xAE"},
+        {"Gl\xC3\xA4nzend"s, "Gl\xC3\xA4nzend"},
+        {"\xEF\xBB\xBF"
+         "Caf\xC3\xA9"s,
+         "Caf\xC3\xA9"},
+        {"\xEF\xBB\xBF\xFF"s, "\xEF\xBF\xBD"},
+        {"\x80\x81\x82\x83\x84\x85\x86\x87"s,
+         "\xE2\x80\xA2\xE2\x80\xA0\xE2\x80\xA1\xE2\x80\xA6\xE2\x80\x94\xE2\x80\x93\xC6\x92"
+         "\xE2\x81\x84"},
+        {"\x8D\x8E\x8F\x90\x92\x93\x94"s,
+         "\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x84\xA2\xEF\xAC\x81\xEF\xAC\x82"},
+        {"\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E"s,
+         "\xC5\x81\xC5\x92\xC5\xA0\xC5\xB8\xC5\xBD\xC4\xB1\xC5\x82\xC5\x93\xC5\xA1\xC5\xBE"},
+        {"\xA0 5"s, "\xE2\x82\xAC 5"},
+        {"\x18\x1F\xFF"s, "\xCB\x98\xCB\x9C\xC3\xBF"},
+        {"a\x9F"
+         "b\xAD"
+         "c\x7F\x01\xE9"s,
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9"},
+        {"tab\there\x01"s, "tab\there\x01"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(decode_text_bytes(bytes), expected) << bytes;
     }
 }
 
@@ -86,7 +121,7 @@ TEST_F(DocumentMetadataTest, InfoFieldsDatesAndLanguage) {
     const DocumentMetadata& m = report.metadata;
     EXPECT_EQ(m.title, "Job");
     EXPECT_EQ(m.author, std::nullopt);
-    EXPECT_EQ(m.subject, "it\xEF\xBF\xBDs");
+    EXPECT_EQ(m.subject, "it\xE2\x84\xA2s");
     EXPECT_EQ(m.keywords, std::nullopt) << "references are not followed";
     EXPECT_EQ(m.creator, "Writer");
     EXPECT_EQ(m.producer, "Maker");

@@ -15,11 +15,12 @@ TEST(ReportJson, EmptyReportWritesEveryKeyInOrder) {
               R"({"file_name":"","pdf_version":"","pdf_x_claim":null,"output_intent":null,)"
               R"("output_intents":[],"icc_based_profiles":[],"metadata":{"title":null,)"
               R"("author":null,"subject":null,"keywords":null,"creator":null,"producer":null,)"
-              R"("created":null,"modified":null,"trapped":null,"language":null,)"
-              R"("xmp_present":false,"xmp_fields":{}},"pages":[],"color_spaces":[],)"
-              R"("spot_inks":[],"fonts":[],"images":[],"colors":[],"spot_paths":[],)"
-              R"("color_regions":[],"printing_annotations":[],"inspection_complete":true,)"
-              R"("limitations":[]})");
+              R"("created":null,"modified":null,"trapped":null,"gts_pdfx_version":null,)"
+              R"("language":null,"xmp_present":false,"xmp_fields":{}},"pages":[],)"
+              R"("color_spaces":[],"spot_inks":[],"fonts":[],"images":[],"colors":[],)"
+              R"("spot_paths":[],"color_regions":[],"printing_annotations":[],)"
+              R"("encrypted":false,"trailer_id":null,"transparency":[],"actions":[],)"
+              R"("inspection_complete":true,"limitations":[]})");
 }
 
 TEST(ReportJson, PageWithoutTrimBoxStillWritesItsKeys) {

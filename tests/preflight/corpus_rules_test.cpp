@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{corpus("py-pdf-samples/habibi-rotated.pdf"), "bleed", Severity::error, ""},
         CorpusCase{corpus("py-pdf-samples/crazyones-pdfa.pdf"), "no-trim-box", Severity::error,
                    "The page has no trim box"},
-        CorpusCase{corpus("py-pdf-samples/annotated_pdf.pdf"), "printing-annotation",
-                   Severity::error, ""},
+        CorpusCase{corpus("py-pdf-samples/libreoffice-form.pdf"), "printing-annotation",
+                   Severity::error, "9 annotations print (9 \u00d7 Widget) on page 1"},
         CorpusCase{corpus("verapdf/PDF_A-1b/6.1 File structure/6.1.12 Implementation limits/"
                           "veraPDF test suite 6-1-12-t09-fail-a.pdf"),
                    "spot-ink-count", Severity::warning,

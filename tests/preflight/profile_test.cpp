@@ -15,7 +15,7 @@ using namespace veltrine::preflight;
 
 TEST(BuiltinProfiles, LoadWithSheetfedOffsetFirst) {
     const auto names = builtin_profile_names();
-    ASSERT_EQ(names.size(), 3U);
+    ASSERT_EQ(names.size(), 5U);
     EXPECT_EQ(names[0], "sheetfed-offset");
     for (const auto name : names) {
         const auto profile = builtin_profile(name);
@@ -102,7 +102,8 @@ TEST(ProfileFiles, LoadByNameOrPathAndSayWhatIsMissing) {
     EXPECT_TRUE(load_profile("digital-press").has_value());
     EXPECT_EQ(load_profile("offset").error(), "There is no built-in profile \"offset\"; the "
                                               "built-in ones are sheetfed-offset, digital-press, "
-                                              "wide-format, or name a profile file.");
+                                              "wide-format, pdfx-1a, pdfx-4, or name a profile "
+                                              "file.");
     const auto missing = (folder / "missing.json").string();
     EXPECT_EQ(load_profile(missing).error(), "The profile \"" + missing + "\" could not be read.");
     std::filesystem::remove_all(folder);
@@ -110,21 +111,38 @@ TEST(ProfileFiles, LoadByNameOrPathAndSayWhatIsMissing) {
 
 // The README's table of built-in profiles, row by row, from the profiles
 // themselves: the table cannot drift from the data.
+std::string number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
 std::string readme_row(const Profile& profile) {
     const auto ppi = [](const std::optional<double>& value) {
         std::ostringstream text;
         text << value.value_or(0);
         return text.str();
     };
-    const auto& images = *profile.image_resolution;
     std::ostringstream row;
-    row << "| `" << profile.name << "` | " << profile.title << " | " << ppi(images.error_below_ppi)
-        << " / " << ppi(images.warning_below_ppi) << " | " << ppi(images.line_art_error_below_ppi)
-        << " / " << ppi(images.line_art_warning_below_ppi) << " | "
-        << profile.hairlines->min_width_pt << " pt | " << profile.page_geometry->min_bleed_mm
-        << " mm | ";
+    row << "| `" << profile.name << "` | " << profile.title << " | ";
+    if (const auto& images = profile.image_resolution) {
+        row << ppi(images->error_below_ppi) << " / " << ppi(images->warning_below_ppi) << " | "
+            << ppi(images->line_art_error_below_ppi) << " / "
+            << ppi(images->line_art_warning_below_ppi) << " | ";
+    } else {
+        row << "not checked | not checked | ";
+    }
+    row << (profile.hairlines ? number(profile.hairlines->min_width_pt) + " pt"
+                              : std::string("not checked"))
+        << " | "
+        << (profile.page_geometry && profile.page_geometry->bleed
+                ? number(profile.page_geometry->min_bleed_mm) + " mm"
+                : std::string("not checked"))
+        << " | ";
     const auto& inks = profile.spot_inks;
-    if (inks && inks->max_inks && inks->too_many) {
+    if (!inks) {
+        row << "not checked";
+    } else if (inks->max_inks && inks->too_many) {
         row << (*inks->max_inks == 0 ? std::string("none")
                                      : "at most " + std::to_string(*inks->max_inks));
     } else {

@@ -1,5 +1,6 @@
 // Small reports for the rules' tests: an A4 page with 3 mm bleed and nothing
-// on it, and builders for the records the rules read.
+// on it, in a file that keeps its PDF/X-4 claim's promises, and builders for
+// the records the rules read.
 #pragma once
 
 #include <veltrine/inspector/report.hpp>
@@ -17,7 +18,7 @@ inline inspector::PageInfo a4_page(inspector::PageNumber number) {
     page.media_box = {0, 0, 612, 858};
     page.crop_box = page.media_box;
     page.trim_box = inspector::PdfBox{8.5, 8.5, 595.28, 841.89};
-    page.bleed_box = inspector::PdfBox{0, 0, 612.28, 858.89};
+    page.bleed_box = page.media_box;
     page.bleed_margins = inspector::BleedMargins{3, 3, 3, 3};
     return page;
 }
@@ -27,6 +28,9 @@ inline DocumentInspection clean_report(inspector::PageNumber pages = 1) {
     report.file_name = "clean.pdf";
     report.pdf_version = "PDF 1.6";
     report.pdf_x_claim = "PDF/X-4";
+    report.metadata.trapped = "False";
+    report.metadata.xmp_fields["pdfxid:GTS_PDFXVersion"] = "PDF/X-4";
+    report.trailer_id = {{"0123456789abcdef", "0123456789abcdef"}};
     report.output_intents.push_back({.subtype = "GTS_PDFX",
                                      .identifier = "FOGRA39",
                                      .condition = {},

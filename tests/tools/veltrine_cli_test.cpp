@@ -122,8 +122,8 @@ TEST_F(VeltrineCli, CheckExitStatusesTellPassFailUnreadableAndUsage) {
          "veltrine-cli check: The format \"xml\" is not one of text, json or junit.\n"},
         {"check --profile offset " + quoted(ready), 2,
          "veltrine-cli check: There is no built-in profile \"offset\"; the built-in ones are "
-         "sheetfed-offset, "
-         "digital-press, wide-format, or name a profile file.\n"},
+         "sheetfed-offset, digital-press, wide-format, pdfx-1a, pdfx-4, or name a profile "
+         "file.\n"},
         {"check --profile " + quoted(bad_profile) + " " + quoted(ready), 2,
          "veltrine-cli check: The profile \"" + bad_profile.string() +
              "\" has an unknown rule \"imagez\" at \"rules.imagez\".\n"},

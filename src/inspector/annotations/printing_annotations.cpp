@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::int64_t hidden_flag = 2;
 constexpr std::int64_t print_flag = 4;
-constexpr std::int64_t no_view_flag = 32;
 
 // The rectangle with its lower-left corner first and a positive size.
 std::optional<PdfBox> normalised_rect(QPDFObjectHandle annotation) {
@@ -22,8 +21,8 @@ std::optional<PdfBox> normalised_rect(QPDFObjectHandle annotation) {
     }
     double values[4] = {};
     for (int index = 0; index < 4; ++index) {
-        const auto item = resolve(rect->getArrayItem(index));
-        const auto value = item ? number_value(*item) : std::nullopt;
+        auto item = resolve(rect->getArrayItem(index));
+        auto value = item ? number_value(*item) : std::nullopt;
         if (!value || !std::isfinite(*value)) {
             return std::nullopt;
         }
@@ -39,6 +38,54 @@ std::optional<PdfBox> normalised_rect(QPDFObjectHandle annotation) {
         return std::nullopt;
     }
     return box;
+}
+
+// The appearance the annotation prints with: the normal appearance of /AP,
+// or, when that is a dictionary of states, the state /AS names.
+std::optional<QPDFObjectHandle> normal_appearance(QPDFObjectHandle annotation) {
+    auto appearances = dict_value(annotation, "/AP");
+    if (!appearances || !appearances->isDictionary()) {
+        return std::nullopt;
+    }
+    auto normal = dict_value(*appearances, "/N");
+    if (!normal) {
+        return std::nullopt;
+    }
+    if (normal->isStream()) {
+        return normal;
+    }
+    if (!normal->isDictionary()) {
+        return std::nullopt;
+    }
+    auto state_object = dict_value(annotation, "/AS");
+    const auto state = state_object ? name(*state_object) : std::nullopt;
+    if (!state) {
+        return std::nullopt;
+    }
+    auto chosen = dict_value(*normal, "/" + *state);
+    if (!chosen || !chosen->isStream()) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+// Whether an appearance form can put marks on paper: its bounding box has an
+// area.
+bool has_area(QPDFObjectHandle form) {
+    auto bbox = dict_value(form.getDict(), "/BBox");
+    if (!bbox || !bbox->isArray() || bbox->getArrayNItems() != 4) {
+        return false;
+    }
+    double values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        auto item = resolve(bbox->getArrayItem(index));
+        auto value = item ? number_value(*item) : std::nullopt;
+        if (!value || !std::isfinite(*value)) {
+            return false;
+        }
+        values[index] = *value;
+    }
+    return values[0] != values[2] && values[1] != values[3];
 }
 
 } // namespace
@@ -66,12 +113,18 @@ void record_printing_annotations(const PdfDocument& document, ObjectId page, Pag
         const auto flags_object = dict_value(*annotation, "/F");
         const std::int64_t flags =
             flags_object ? integer_value(*flags_object).value_or(0) : std::int64_t{0};
-        if ((flags & print_flag) == 0 || (flags & (hidden_flag | no_view_flag)) != 0) {
+        if ((flags & print_flag) == 0 || (flags & hidden_flag) != 0) {
             continue;
         }
         const auto subtype_object = dict_value(*annotation, "/Subtype");
         const auto subtype = subtype_object ? name(*subtype_object) : std::nullopt;
         if (!subtype || *subtype == "Popup") {
+            continue;
+        }
+        // Without an appearance nothing is drawn: a Link with no border, a
+        // field a viewer would have to build its look for.
+        const auto appearance = normal_appearance(*annotation);
+        if (!appearance || !has_area(*appearance)) {
             continue;
         }
         const auto rect = normalised_rect(*annotation);

@@ -19,9 +19,11 @@ inline constexpr std::size_t printing_annotation_limit = 10'000;
 // share one long /Annots array, which would be read again for each of them.
 inline constexpr std::size_t annotation_examine_limit = 1'000'000;
 
-// Appends the page's annotations whose Print flag is set, that are neither
-// Hidden nor NoView, and that are no pop-up (which never prints), with their
-// /Rect normalised. Annotations without a usable /Rect are left out.
+// Appends the page's annotations that put marks on paper, with their /Rect
+// normalised: the Print flag set and Hidden not (NoView still prints), no
+// pop-up, and a normal appearance (chosen through /AS among states) whose
+// form's bounding box has an area. Annotations without a usable /Rect are
+// left out.
 void record_printing_annotations(const PdfDocument& document, ObjectId page, PageNumber number,
                                  Inventory& inventory);
 

@@ -1,7 +1,7 @@
 // Colour spaces, spot inks and process colours used by a document.
 #pragma once
 
-#include "colors/function_evaluations.hpp"
+#include "function_evaluations.hpp"
 #include "graphics/content_operand.hpp"
 #include "inventory.hpp"
 #include "pdf/pdf_document.hpp"

@@ -2,7 +2,7 @@
 // (type 2), stitching (type 3) and PostScript calculator (type 4).
 #pragma once
 
-#include "colors/function_evaluations.hpp"
+#include "function_evaluations.hpp"
 #include "pdf/pdf_document.hpp"
 #include "pdf/pdf_object.hpp"
 

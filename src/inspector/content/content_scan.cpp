@@ -6,6 +6,7 @@
 #include "content/held_operations.hpp"
 #include "content/operator_code.hpp"
 #include "content/scan_context.hpp"
+#include "content/transparency_use.hpp"
 #include "graphics/graphics_state_machine.hpp"
 #include "page_content.hpp"
 #include "pdf/pdf_values.hpp"
@@ -67,17 +68,22 @@ std::optional<Transform> combined(const std::optional<Transform>& current,
 
 // Decodes a form's content within its own limit and what is left of the
 // page's form budget, and charges the budget; false, with the limitation
-// noted, when the form is not to be scanned.
+// noted, when the form is not to be scanned. A form whose data breaks while
+// decoding is noted and scanned as far as it decoded.
 bool decode_form(const ScanContext& context, QPDFObjectHandle form_stream, bool notes,
                  std::string& content) {
     std::size_t& budget = context.form_budget;
     const bool budget_binds = budget < page_content_budget;
     const auto decoded = budget < form_minimum_charge
                              ? std::unexpected(StreamDecodeFailure::limit_reached)
-                             : context.document.decode_stream(
+                             : context.document.decode_content_stream(
                                    form_stream, std::min(budget, page_content_budget), content);
-    if (decoded) {
+    if (decoded || decoded.error() == StreamDecodeFailure::broken) {
         budget -= std::min(budget, std::max(content.size(), form_minimum_charge));
+        if (!decoded && notes) {
+            context.limitation(" has a form that could not be decoded; results may be "
+                               "incomplete.");
+        }
         return true;
     }
     if (budget_binds && decoded.error() == StreamDecodeFailure::limit_reached) {
@@ -135,12 +141,30 @@ void draw_object(const ScanContext& context, const ContentOperation& operation, 
     QPDFObjectHandle dictionary = xobject->getDict();
     const auto written_subtype = entry(dictionary, "/Subtype");
     const auto subtype = written_subtype ? name(*written_subtype) : std::nullopt;
+    if (passes.interpreter && (subtype == "Form" || subtype == "Image")) {
+        record_xobject_transparency(dictionary, subtype == "Form", context.page, context.inventory);
+    }
     if (subtype == "Form") {
         enter_form(context, *xobject, passes);
     } else if (subtype == "Image" && passes.interpreter) {
         record_image(context.document, utf8_lossy(operand->text), *xobject, context.resources,
                      passes.machine.state().transform, context.user_unit, context.page,
                      context.inventory);
+    }
+}
+
+void note_state_transparency(const ScanContext& context, const ContentOperation& operation) {
+    const ContentOperand* operand = name_operand(operation.operands);
+    if (operand == nullptr) {
+        return;
+    }
+    const auto parameters = resource(context.resources, "/ExtGState", operand->text);
+    if (!parameters) {
+        return;
+    }
+    QPDFObjectHandle dictionary = parameters->handle();
+    if (dictionary.isDictionary()) {
+        record_state_transparency(dictionary, context.page, context.inventory);
     }
 }
 
@@ -166,6 +190,11 @@ void follow_operation(const ScanContext& context, OperatorCode code,
     case OperatorCode::draw_object:
         draw_object(context, operation, passes);
         return;
+    case OperatorCode::graphics_state:
+        if (passes.interpreter) {
+            note_state_transparency(context, operation);
+        }
+        break;
     case OperatorCode::inline_image:
         if (passes.interpreter && operation.inline_image != nullptr) {
             record_inline_image(context.document, *operation.inline_image, context.resources,

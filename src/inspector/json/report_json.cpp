@@ -141,6 +141,8 @@ void write_metadata(JsonWriter& json, const DocumentMetadata& metadata) {
     json.optional_string(metadata.modified);
     json.key("trapped");
     json.optional_string(metadata.trapped);
+    json.key("gts_pdfx_version");
+    json.optional_string(metadata.gts_pdfx_version);
     json.key("language");
     json.optional_string(metadata.language);
     json.key("xmp_present");
@@ -320,6 +322,32 @@ void write_printing_annotation(JsonWriter& json, const PrintingAnnotation& annot
     json.end_object();
 }
 
+void write_transparency(JsonWriter& json, const TransparencyUse& use) {
+    json.begin_object();
+    json.key("page");
+    json.unsigned_integer(use.page);
+    json.key("kind");
+    json.string(use.kind);
+    json.key("detail");
+    json.optional_string(use.detail);
+    json.end_object();
+}
+
+void write_action(JsonWriter& json, const ActionUse& action) {
+    json.begin_object();
+    json.key("type");
+    json.string(action.type);
+    json.key("trigger");
+    json.string(action.trigger);
+    json.key("page");
+    if (action.page) {
+        json.unsigned_integer(*action.page);
+    } else {
+        json.null();
+    }
+    json.end_object();
+}
+
 template <typename Record, typename Write>
 void write_list(JsonWriter& json, const std::vector<Record>& records, Write write) {
     json.begin_array();
@@ -366,6 +394,18 @@ std::string report_to_json(const DocumentInspection& report) {
     write_list(json, report.color_regions, write_color_region);
     json.key("printing_annotations");
     write_list(json, report.printing_annotations, write_printing_annotation);
+    json.key("encrypted");
+    json.boolean(report.encrypted);
+    json.key("trailer_id");
+    if (report.trailer_id) {
+        write_strings(json, *report.trailer_id);
+    } else {
+        json.null();
+    }
+    json.key("transparency");
+    write_list(json, report.transparency, write_transparency);
+    json.key("actions");
+    write_list(json, report.actions, write_action);
     json.key("inspection_complete");
     json.boolean(report.inspection_complete);
     json.key("limitations");

@@ -67,6 +67,7 @@ DocumentMetadata document_metadata(const PdfDocument& document) {
     if (!metadata.trapped) {
         metadata.trapped = document_info(document, "/trapped");
     }
+    metadata.gts_pdfx_version = document_info(document, "/GTS_PDFXVersion");
     try {
         read_catalog_metadata(document, metadata);
     } catch (const std::exception&) {

@@ -10,13 +10,14 @@
 
 namespace veltrine::inspector {
 
-// Bytes of a PDF text string as UTF-8: UTF-16BE or UTF-16LE after their byte
-// order marks, anything else as UTF-8 with invalid sequences replaced. No
-// PDFDocEncoding table is applied.
+// Bytes of a PDF text string as UTF-8: UTF-16BE, UTF-16LE or UTF-8 after
+// their byte-order marks; without a mark, bytes that are valid UTF-8 as they
+// are and any other bytes through the PDFDocEncoding table.
 std::string decode_text_bytes(std::string_view bytes);
 
-// A boolean as "true"/"false"; a string or name decoded and trimmed; nothing
-// for an empty result and for any other object, a reference included.
+// A boolean as "true"/"false"; a text string decoded as above or a name read
+// as UTF-8, trimmed; nothing for an empty result and for any other object, a
+// reference included.
 std::optional<std::string> text(PdfObject object);
 
 } // namespace veltrine::inspector

@@ -111,6 +111,14 @@ std::string PdfDocument::version() const {
     return qpdf_->getPDFVersion();
 }
 
+bool PdfDocument::encrypted() const {
+    try {
+        return qpdf_->isEncrypted();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::optional<QPDFObjectHandle> PdfDocument::trailer_entry(const std::string& key) const {
     try {
         return dict_value(qpdf_->getTrailer(), key);
@@ -172,16 +180,21 @@ std::vector<ObjectId> PdfDocument::content_stream_ids(ObjectId page) const {
 
 namespace {
 
+// What a pipe through the filters left behind: broken data may leave the
+// bytes decoded before the break in `out`.
+enum class PartialData { discard, keep };
+
 std::expected<void, StreamDecodeFailure> pipe_stream(QPDFObjectHandle& stream, std::size_t limit,
                                                      qpdf_stream_decode_level_e level,
-                                                     std::string& out) {
+                                                     PartialData partial, std::string& out) {
     const std::size_t start = out.size();
     LimitedSink sink(out, limit);
     bool filtered = false;
     bool succeeded = false;
     try {
         if (!stream.isStream()) {
-            return std::unexpected(StreamDecodeFailure::failed);
+            out.resize(start);
+            return std::unexpected(StreamDecodeFailure::broken);
         }
         succeeded = stream.pipeStreamData(&sink, &filtered, 0, level, true, false);
     } catch (const std::exception&) {
@@ -191,11 +204,17 @@ std::expected<void, StreamDecodeFailure> pipe_stream(QPDFObjectHandle& stream, s
         out.resize(start);
         return std::unexpected(StreamDecodeFailure::limit_reached);
     }
+    if (!succeeded) {
+        if (partial == PartialData::discard) {
+            out.resize(start);
+        }
+        return std::unexpected(StreamDecodeFailure::broken);
+    }
     // When a filter cannot be applied at this level QPDF passes the data on
     // unfiltered and says so through `filtered`.
-    if (!succeeded || (level != qpdf_dl_none && !filtered)) {
+    if (level != qpdf_dl_none && !filtered) {
         out.resize(start);
-        return std::unexpected(StreamDecodeFailure::failed);
+        return std::unexpected(StreamDecodeFailure::not_applied);
     }
     return {};
 }
@@ -204,12 +223,28 @@ std::expected<void, StreamDecodeFailure> pipe_stream(QPDFObjectHandle& stream, s
 
 std::expected<void, StreamDecodeFailure>
 PdfDocument::decode_stream(QPDFObjectHandle stream, std::size_t limit, std::string& out) const {
-    return pipe_stream(stream, limit, qpdf_dl_specialized, out);
+    return pipe_stream(stream, limit, qpdf_dl_specialized, PartialData::discard, out);
+}
+
+std::expected<void, StreamDecodeFailure>
+PdfDocument::decode_content_stream(QPDFObjectHandle stream, std::size_t limit,
+                                   std::string& out) const {
+    // The warnings of earlier reads are of no use here, and letting them pile
+    // up would cost memory on a file that makes many.
+    if (qpdf_->anyWarnings()) {
+        (void)qpdf_->getWarnings();
+    }
+    auto decoded = pipe_stream(stream, limit, qpdf_dl_specialized, PartialData::keep, out);
+    // A stream cut short inflates without an error, but with a warning.
+    if (decoded && qpdf_->anyWarnings()) {
+        return std::unexpected(StreamDecodeFailure::broken);
+    }
+    return decoded;
 }
 
 std::expected<void, StreamDecodeFailure>
 PdfDocument::raw_stream_data(QPDFObjectHandle stream, std::size_t limit, std::string& out) const {
-    return pipe_stream(stream, limit, qpdf_dl_none, out);
+    return pipe_stream(stream, limit, qpdf_dl_none, PartialData::discard, out);
 }
 
 void PdfDocument::for_each_object(const std::function<void(QPDFObjectHandle&)>& visit) {

@@ -26,7 +26,8 @@ namespace veltrine::inspector {
 
 enum class StreamDecodeFailure {
     limit_reached, // the decoded data would pass the given limit
-    failed,        // a filter could not be applied or its data is broken
+    not_applied,   // the object model does not apply one of the filters
+    broken,        // a filter failed on the data, or the object model warned
 };
 
 class PdfDocument {
@@ -42,6 +43,9 @@ public:
 
     // The header version, for example "1.7".
     [[nodiscard]] std::string version() const;
+
+    // Whether the file is encrypted (it loaded, so without a user password).
+    [[nodiscard]] bool encrypted() const;
 
     // A trailer entry ("Root", "Info") with references followed.
     [[nodiscard]] std::optional<QPDFObjectHandle> trailer_entry(const std::string& key) const;
@@ -61,6 +65,12 @@ public:
     // decoded size would pass `limit` bytes; on failure `out` is unchanged.
     [[nodiscard]] std::expected<void, StreamDecodeFailure>
     decode_stream(QPDFObjectHandle stream, std::size_t limit, std::string& out) const;
+
+    // Decodes a page's or a form's content stream like decode_stream, but
+    // any warning the object model issues meanwhile means broken data, and
+    // on broken data what was decoded before the break stays in `out`.
+    [[nodiscard]] std::expected<void, StreamDecodeFailure>
+    decode_content_stream(QPDFObjectHandle stream, std::size_t limit, std::string& out) const;
 
     // Appends the stream's data as stored in the file, still encoded, unless
     // it is longer than `limit` bytes; on failure `out` is unchanged.

@@ -28,6 +28,7 @@ void check_printing_annotations(const Report& report, const PrintingAnnotationRu
                                 Findings& findings);
 void check_incomplete_inspection(const Report& report, const IncompleteInspectionRule& rule,
                                  Findings& findings);
+void check_pdfx(const Report& report, const PdfxRule& rule, Findings& findings);
 
 // Rule ids, as findings carry them.
 namespace rule_id {
@@ -52,6 +53,18 @@ inline constexpr std::string_view pdfx_claim_without_output_intent =
 inline constexpr std::string_view no_pdfx_claim = "no-pdfx-claim";
 inline constexpr std::string_view printing_annotation = "printing-annotation";
 inline constexpr std::string_view incomplete_inspection = "incomplete-inspection";
+inline constexpr std::string_view pdfx_conformance = "pdfx-conformance";
+inline constexpr std::string_view pdfx_encrypted = "pdfx-encrypted";
+inline constexpr std::string_view pdfx_trailer_id = "pdfx-trailer-id";
+inline constexpr std::string_view pdfx_trapped = "pdfx-trapped";
+inline constexpr std::string_view pdfx_output_intent = "pdfx-output-intent";
+inline constexpr std::string_view pdfx_page_boxes = "pdfx-page-boxes";
+inline constexpr std::string_view pdfx_fonts = "pdfx-fonts";
+inline constexpr std::string_view pdfx_colour = "pdfx-colour";
+inline constexpr std::string_view pdfx_transparency = "pdfx-transparency";
+inline constexpr std::string_view pdfx_version_metadata = "pdfx-version-metadata";
+inline constexpr std::string_view pdfx_javascript = "pdfx-javascript";
+inline constexpr std::string_view pdfx_annotations = "pdfx-annotations";
 } // namespace rule_id
 
 // Adds a finding when `level` is on.

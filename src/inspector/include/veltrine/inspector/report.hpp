@@ -73,6 +73,8 @@ struct DocumentMetadata {
     std::optional<std::string> created;
     std::optional<std::string> modified;
     std::optional<std::string> trapped;
+    // Info's own GTS_PDFXVersion (the XMP one is among xmp_fields).
+    std::optional<std::string> gts_pdfx_version;
     std::optional<std::string> language;
     bool xmp_present = false;
     // Qualified property name -> value; std::map keeps the keys in byte order.
@@ -161,12 +163,34 @@ struct ColorRegion {
     bool overprint = false;
 };
 
-// An annotation whose appearance prints (its Print flag set, and neither
-// Hidden nor NoView): it lands on the plate though no page content shows it.
+// An annotation whose appearance prints (its Print flag set and Hidden not,
+// no pop-up, with a normal appearance that has an area): it lands on the
+// plate though no page content shows it.
 struct PrintingAnnotation {
     PageNumber page = 0;
     std::string kind; // its /Subtype without the slash: "Stamp", "Widget", "Text", ...
     PdfBox bbox;      // its /Rect in default user space
+};
+
+// Transparency a page's content uses: what PDF/X-1a and PDF/X-3 forbid.
+struct TransparencyUse {
+    PageNumber page = 0;
+    std::string kind; // "soft_mask", "blend_mode", "constant_alpha" or "group"
+    // The blend mode's name or the alpha value; nothing for the other kinds.
+    std::optional<std::string> detail;
+
+    friend auto operator<=>(const TransparencyUse&, const TransparencyUse&) = default;
+};
+
+// An action the document holds: a script or what a click or an event does.
+struct ActionUse {
+    std::string type;    // its /S: "JavaScript", "URI", "Launch", ...
+    std::string trigger; // "open_action", "document_script", "document_event",
+                         // "page_event", "annotation", "annotation_event" or
+                         // "form_field_event"
+    std::optional<PageNumber> page;
+
+    friend auto operator<=>(const ActionUse&, const ActionUse&) = default;
 };
 
 struct DocumentInspection {
@@ -186,6 +210,11 @@ struct DocumentInspection {
     std::vector<SpotPath> spot_paths;
     std::vector<ColorRegion> color_regions;
     std::vector<PrintingAnnotation> printing_annotations;
+    bool encrypted = false;
+    // The trailer's two ID strings in lowercase hex, when it has them.
+    std::optional<std::vector<std::string>> trailer_id;
+    std::vector<TransparencyUse> transparency;
+    std::vector<ActionUse> actions;
     bool inspection_complete = true;
     std::vector<std::string> limitations;
 };

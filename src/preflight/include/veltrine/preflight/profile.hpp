@@ -76,6 +76,15 @@ struct IncompleteInspectionRule {
     Level level;
 };
 
+// What a PDF/X claim promises a press, checked within what a report holds:
+// the claim the file makes, or the conformance the profile requires (its
+// absence then fails the file too).
+struct PdfxRule {
+    // "PDF/X-1a", "PDF/X-3" or "PDF/X-4"; nothing checks only what files claim.
+    std::optional<std::string> require;
+    Level level;
+};
+
 // What the press prints: CMYK (RGB and Lab must be converted first), or any
 // colour (a press that converts on its own).
 enum class Output { cmyk, any };
@@ -94,6 +103,7 @@ struct Profile {
     std::optional<OutputIntentRule> output_intent;
     std::optional<PrintingAnnotationRule> printing_annotations;
     std::optional<IncompleteInspectionRule> incomplete_inspection;
+    std::optional<PdfxRule> pdfx;
 };
 
 // Reads a profile from JSON text; `source` names it in error texts (a file

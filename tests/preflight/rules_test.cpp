@@ -290,9 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{"printing-annotation",
                    Severity::warning,
-                   "2 annotations print (1 \u00d7 Stamp and 1 \u00d7 Widget) on pages 1 and 2, "
-                   "though no page "
-                   "content shows them.",
+                   "2 annotations print (1 \u00d7 Stamp and 1 \u00d7 Widget) on pages 1 and 2 "
+                   "with their own appearance, on top of the page content.",
                    {1, 2},
                    {ref("printing_annotation", 0), ref("printing_annotation", 2)}}}},
         RuleCase{"an incomplete inspection names its cause, not the standing notes",

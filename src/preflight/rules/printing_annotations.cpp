@@ -1,5 +1,5 @@
-// Annotations that print: stamps, form fields and comments whose Print flag
-// is set land on the plate though no page content shows them.
+// Annotations that print: stamps, form fields and comments with the Print
+// flag and an appearance land on the plate on top of the page content.
 #include "../page_ranges.hpp"
 #include "rules.hpp"
 
@@ -45,7 +45,8 @@ void check_printing_annotations(const Report& report, const PrintingAnnotationRu
     pages = sorted_pages(std::move(pages));
     std::string message = counted(refs.size(), "annotation prints", "annotations print") + " (" +
                           names_text(parts) + ")" + on_pages(pages) +
-                          ", though no page content shows " + (refs.size() == 1 ? "it." : "them.");
+                          " with " + (refs.size() == 1 ? "its" : "their") +
+                          " own appearance, on top of the page content.";
     add_finding(findings, rule_id::printing_annotation, rule.level, std::move(message), pages,
                 std::move(refs));
 }

@@ -14,7 +14,7 @@ GtkShell::GtkShell(ShellParts parts, app::AppConfiguration configuration, PageAs
       configuration_(std::move(configuration)), assets_(std::move(assets)),
       application_(application) {
     if (parts_.dialogs) {
-        dialogs_ = std::make_unique<NativeDialogs>();
+        dialogs_ = std::make_unique<NativeDialogs>([this] { return window_; });
     }
     if (parts_.updater) {
         updates_ =

@@ -13,7 +13,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/veltrine bin/veltrine-cli share/man/man1/veltrine-cli.1.gz \
             share/applications/com.veltrine.desktop.desktop \
             share/metainfo/com.veltrine.desktop.metainfo.xml \
-            share/icons/hicolor/scalable/apps/com.veltrine.desktop.svg; do
+            share/icons/hicolor/scalable/apps/com.veltrine.desktop.svg \
+            share/doc/veltrine/copyright share/doc/veltrine-cli/copyright; do
   [ -f "$prefix/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
 done
 for tool in veltrine-bridge veltrine-release veltrine-probe; do

@@ -8,10 +8,12 @@ build_packages=(
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev libmimalloc-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev libcurl4-openssl-dev curl jq openssl
 )
-# The desktop application and its tests under a virtual display.
+# The desktop application and its tests under a virtual display, some of
+# them on a session bus of their own.
 app_packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+  dbus-daemon dbus-session-bus-common libglib2.0-bin
 )
 bench_packages=(qpdf mupdf-tools poppler-utils time parallel rsync)
 # The page's end-to-end tests drive Debian's Chromium; Node.js and npm come

@@ -13,6 +13,7 @@ import type { Store } from "./store";
 export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
 export const dropFailedMessage = "Could not open the dropped files.";
+export const handOverFailedMessage = "Could not open the files given to Veltrine.";
 
 /**
  * How many requests for inspections are in flight at once. The core answers
@@ -69,6 +70,18 @@ export function dropPayloadPaths(payload: unknown): { paths: string[] } | { erro
   return { error: dropFailedMessage };
 }
 
+/**
+ * The paths and errors of a "veltrine://open-paths" payload: files and
+ * folders handed to the app from outside, already granted by the core.
+ */
+export function openedPayloadPaths(payload: unknown): { paths: string[]; errors: string[] } {
+  const strings = (value: unknown): string[] =>
+    Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
+  if (!payload || typeof payload !== "object") return { paths: [], errors: [handOverFailedMessage] };
+  const record = payload as Record<string, unknown>;
+  return { paths: strings(record.paths), errors: strings(record.errors).filter((text) => text !== "") };
+}
+
 export interface InspectionListener {
   inspected(paths: readonly string[]): void;
   batchEnded(): void;
@@ -79,6 +92,12 @@ export interface DocumentActions {
   chooseAndOpenPdfs(): Promise<void>;
   chooseAndOpenFolder(): Promise<void>;
   openDropped(payload: unknown): Promise<void>;
+  /**
+   * Files handed over from outside (the command line, the file manager, a
+   * later start): opened as after an Open, the first shown; what could not
+   * be taken is said in the status bar after.
+   */
+  openHandedOver(payload: unknown): Promise<void>;
   selectDocument(path: string): void;
   /** Lets the files being inspected finish and inspects no more of the running batch. */
   stopInspection(): void;
@@ -302,6 +321,11 @@ export function createDocumentActions(
         return;
       }
       await openPaths(outcome.paths);
+    },
+    async openHandedOver(payload) {
+      const { paths, errors } = openedPayloadPaths(payload);
+      if (paths.length > 0 || errors.length === 0) await openPaths(paths);
+      if (errors.length > 0) store.set({ statusMessage: errors.join(" ") });
     },
     selectDocument(path) {
       store.set({ selectedPath: path, pageNumber: 1, highlights: [] });

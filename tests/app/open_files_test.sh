@@ -117,7 +117,21 @@ reports=$artifacts/open-files-alone.jsonl log=$artifacts/open-files-alone.log
 start_probe "$files/b.pdf"
 window=$(wait_for_window Veltrine) || fail "no window titled Veltrine without a session bus"
 wait_shown "$reports" ".title == \"b.pdf\" and .paths == [\"$files/b.pdf\"]" >/dev/null
+first_pid=$probe_pid
+# A second start opens a window of its own with its own file.
+reports=$artifacts/open-files-alone-second.jsonl
+start_probe "$files/a.pdf"
+wait_shown "$reports" ".title == \"a.pdf\" and .paths == [\"$files/a.pdf\"]" >/dev/null
+second=""
+for _ in $(seq 100); do
+  second=$(xdotool search --onlyvisible --name '^Veltrine$' | grep -vx "$window" | head -n1 || true)
+  [ -n "$second" ] && break
+  sleep 0.1
+done
+[ -n "$second" ] || fail "the second start without a session bus opened no window"
+quit_app "$second"
+probe_pid=$first_pid
 quit_app "$window"
 ! grep -qi "transient parent" "$log" || fail "GTK warned about a dialog's parent: $(grep -i transient "$log")"
 
-echo "PASS: files handed over at start and by a second start, one application on a bus, dialogs over their window"
+echo "PASS: files handed over at start and by a second start, one application on a bus and each on its own without, dialogs over their window"

@@ -2,7 +2,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import { bundledPackages } from "./build-tools/bundledPackages.ts";
-import { pdfjsAssets } from "./build-tools/pdfjsAssets.ts";
+import { pdfjsAssets, pdfjsCopiedFolders } from "./build-tools/pdfjsAssets.ts";
 
 const uiDir = dirname(fileURLToPath(import.meta.url));
 
@@ -14,7 +14,9 @@ export default defineConfig({
   plugins: [
     pdfjsAssets(join(uiDir, "node_modules", "pdfjs-dist")),
     // Beside dist/, not in it: the app embeds everything in dist/.
-    bundledPackages(join(uiDir, "dist-packages", "bundled-packages.json"), ["pdfjs-dist"]),
+    bundledPackages(join(uiDir, "dist-packages", "bundled-packages.json"), [
+      { package: "pdfjs-dist", folders: pdfjsCopiedFolders },
+    ]),
   ],
   build: {
     outDir: "dist",

@@ -92,21 +92,29 @@ jq -e --arg d "$files" '.paths | index($d + "/b.pdf") != null and length == 4' <
   fail "a second window opened"
 import -window "$window" "$artifacts/open-files-second.png"
 
-# The open dialog belongs to the main window.
+# Waits for the dialog titled $1, checks that it is transient for the main
+# window and modal, keeps a screenshot named $2 and closes it with Escape.
+check_dialog() {
+  local title=$1 dialog transient_for closed=false
+  dialog=$(wait_for_window "$title") || fail "the dialog '$title' did not appear"
+  transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
+  [ -n "$transient_for" ] && [ $((transient_for)) -eq "$window" ] ||
+    fail "'$title' is transient for '${transient_for:-nothing}', not the main window $(printf '0x%x' "$window")"
+  xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "'$title' is not modal"
+  import -window root "$artifacts/open-files-$2.png"
+  press "$dialog" Escape
+  for _ in $(seq 200); do
+    if ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then closed=true; break; fi
+    sleep 0.05
+  done
+  $closed || fail "'$title' did not close on Escape"
+}
+# The open dialog and the About dialog (called from the desktop, over the
+# bus) belong to the main window.
 press "$window" ctrl+o
-dialog=$(wait_for_window "Open PDF") || fail "the open dialog did not appear"
-transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)
-[ -n "$transient_for" ] && [ $((transient_for)) -eq "$window" ] ||
-  fail "the open dialog is transient for '${transient_for:-nothing}', not the main window $(printf '0x%x' "$window")"
-xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the open dialog is not modal"
-import -window root "$artifacts/open-files-dialog.png"
-press "$dialog" Escape
-closed=false
-for _ in $(seq 200); do
-  if ! xdotool search --onlyvisible --name '^Open PDF$' >/dev/null 2>&1; then closed=true; break; fi
-  sleep 0.05
-done
-$closed || fail "the open dialog did not close on Escape"
+check_dialog "Open PDF" open-dialog
+gapplication action com.veltrine.desktop about
+check_dialog "About Veltrine" about-dialog
 quit_app "$window"
 ! grep -qi "transient parent" "$log" || fail "GTK warned about a dialog's parent: $(grep -i transient "$log")"
 

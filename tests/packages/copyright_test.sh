@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Both packages carry /usr/share/doc/PACKAGE/copyright in the machine-readable
-# format: Veltrine under the Apache License 2.0, and every npm package the
-# page depends on at run time with its licence, each licence either written
-# out or found in /usr/share/common-licenses.
+# format: Veltrine under the Apache License 2.0, every npm package the page
+# depends on at run time with its licence, each licence either written out
+# or found in /usr/share/common-licenses, and pdf.js's data files.
 # Usage: copyright_test.sh PACKAGE_DIR VERSION UI_PACKAGE_JSON
 set -euo pipefail
 packages=$1 version=$2 package_json=$3
@@ -43,6 +43,12 @@ for name in veltrine-cli veltrine; do
        ! grep -qP "^License: \Q$licence\E\t " <<<"$paragraphs"; then
       fail "$name's copyright file has no text for $page_package's licence $licence"
     fi
+  done
+  # pdf.js's fonts, character maps and image decoders travel with the page
+  # under licences of their own, which lie beside them.
+  for folder in standard_fonts cmaps wasm; do
+    grep -qF "Files: ui/node_modules/pdfjs-dist/$folder/*"$'\t' <<<"$paragraphs" ||
+      fail "$name's copyright file does not list pdf.js's $folder"
   done
   checked=$((checked + 1))
 done

@@ -1,7 +1,9 @@
 // Records which npm packages the build put into the page: every package
-// that a module of an output chunk came from, and the packages whose files
-// other plugins copy in. The package's copyright file lists these with the
-// licences a licence checker finds for them (build-tools/writeCopyright.mjs).
+// that a module of an output chunk came from, and the packages whose folders
+// other plugins copy in, with those folders (data files such as fonts carry
+// licences of their own beside them). The packages' copyright file lists
+// these with the licences a licence checker finds for them
+// (build-tools/writeCopyright.mjs).
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
 import type { Plugin } from "vite";
@@ -16,12 +18,18 @@ export function packageOfModule(id: string): string | null {
   return parts[0] || null;
 }
 
-export function bundledPackages(outputFile: string, copiedFrom: readonly string[] = []): Plugin {
+/** Folders of a package whose files the build copies into the page as they are. */
+export interface CopiedFolders {
+  package: string;
+  folders: readonly string[];
+}
+
+export function bundledPackages(outputFile: string, copied: readonly CopiedFolders[] = []): Plugin {
   return {
     name: "veltrine-bundled-packages",
     apply: "build",
     generateBundle(_options, bundle) {
-      const names = new Set(copiedFrom);
+      const names = new Set(copied.map((entry) => entry.package));
       for (const output of Object.values(bundle)) {
         if (output.type !== "chunk") continue;
         for (const id of output.moduleIds) {
@@ -30,7 +38,8 @@ export function bundledPackages(outputFile: string, copiedFrom: readonly string[
         }
       }
       mkdirSync(dirname(outputFile), { recursive: true });
-      writeFileSync(outputFile, `${JSON.stringify([...names].sort(), null, 2)}\n`);
+      const recorded = { packages: [...names].sort(), copiedFolders: copied };
+      writeFileSync(outputFile, `${JSON.stringify(recorded, null, 2)}\n`);
     },
   };
 }

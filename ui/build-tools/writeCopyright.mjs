@@ -2,14 +2,16 @@
 // format: Veltrine itself under the Apache License 2.0, then each npm
 // package the build put into the page (dist-packages/bundled-packages.json,
 // recorded by build-tools/bundledPackages.ts) with the licence and
-// copyright that license-checker-rseidelsohn finds in the installed package.
+// copyright that license-checker-rseidelsohn finds in the installed package,
+// and the licence files beside the data files the page carries as they are
+// (pdf.js's fonts, character maps and image decoders).
 //
 //   node build-tools/writeCopyright.mjs PAGE_DIR OUTPUT
 //
 // PAGE_DIR is the page the app embeds; without an index.html there the
 // app embeds its stand-in page, which bundles nothing. OUTPUT is rewritten
 // only when its text changes.
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -29,13 +31,22 @@ export function continuation(text) {
     .join("\n");
 }
 
-/** The copyright statements of a licence file: its paragraphs that begin with "Copyright". */
+/**
+ * The copyright statements of a licence file: its paragraphs that begin with
+ * "Copyright", comment markers aside.
+ */
 export function copyrightStatements(licenceText) {
   return licenceText
     .replace(/\r\n?/g, "\n")
+    .replace(/^[ \t]*(\/\/|#|\*|%%Copyright:)[ \t]?/gm, "")
     .split(/\n\s*\n/)
     .map((paragraph) => paragraph.trim().replace(/\s*\n\s*/g, " "))
-    .filter((paragraph) => /^copyright\b/i.test(paragraph) && !/\[yyyy\]/.test(paragraph));
+    .filter(
+      (paragraph) =>
+        /^copyright\b/i.test(paragraph) &&
+        // The template of a licence's appendix, and a licence text's own notice.
+        !/\[yyyy\]|verbatim copies of this license/i.test(paragraph),
+    );
 }
 
 function packageParagraph(name, version, info) {
@@ -58,6 +69,37 @@ function packageParagraph(name, version, info) {
   return { text: lines.join("\n"), licence, inline: !commonLicences.has(licence) };
 }
 
+/**
+ * A copied folder of a package with the licence files that lie in it: one
+ * paragraph whose licence is named after the folder and holds each file's
+ * text. Nothing for a folder without licence files (the package's own
+ * licence covers it).
+ */
+function copiedFolderParagraph(name, version, packageDir, folder) {
+  const dir = join(packageDir, folder);
+  const licenceFiles = readdirSync(dir)
+    .filter((file) => /^(licen[cs]e|copying)/i.test(file))
+    .sort();
+  if (licenceFiles.length === 0) return null;
+  const texts = licenceFiles.map((file) => ({ file, text: readFileSync(join(dir, file), "utf8") }));
+  const statements = [
+    ...new Set(
+      texts.flatMap(({ file, text }) => {
+        const found = copyrightStatements(text);
+        return found.length > 0 ? found : [`the copyright holders named in ${file}`];
+      }),
+    ),
+  ];
+  const licence = `${name}-${folder}`.replace(/[^A-Za-z0-9.+-]/g, "-");
+  return [
+    `Files: ui/node_modules/${name}/${folder}/*`,
+    `Copyright: ${statements.join("\n ")}`,
+    `License: ${licence}`,
+    continuation(texts.map(({ file, text }) => `${file}:\n\n${text.trim()}`).join("\n\n")),
+    `Comment: files of npm package ${name} ${version} that the page carries as they are, under the licences beside them.`,
+  ].join("\n");
+}
+
 async function bundledPackageInfo(names) {
   const { init } = await import("license-checker-rseidelsohn");
   const found = await new Promise((resolve, reject) =>
@@ -77,7 +119,7 @@ async function bundledPackageInfo(names) {
   });
 }
 
-export function copyrightText(packages) {
+export function copyrightText(packages, copiedFolders = []) {
   const paragraphs = [
     [
       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
@@ -92,6 +134,12 @@ export function copyrightText(packages) {
     const paragraph = packageParagraph(name, version, info);
     paragraphs.push(paragraph.text);
     if (!paragraph.inline) referenced.add(paragraph.licence);
+    for (const copied of copiedFolders.filter((entry) => entry.package === name)) {
+      for (const folder of copied.folders) {
+        const folderParagraph = copiedFolderParagraph(name, version, info.path, folder);
+        if (folderParagraph !== null) paragraphs.push(folderParagraph);
+      }
+    }
   }
   for (const licence of [...referenced].sort()) {
     paragraphs.push(
@@ -109,13 +157,19 @@ async function main() {
     process.exit(2);
   }
   let packages = [];
+  let copiedFolders = [];
   if (existsSync(join(pageDir, "index.html"))) {
     if (!existsSync(bundledList)) {
       throw new Error(`${bundledList} is missing: build the page again (npm run build).`);
     }
-    packages = await bundledPackageInfo(JSON.parse(readFileSync(bundledList, "utf8")));
+    const recorded = JSON.parse(readFileSync(bundledList, "utf8"));
+    if (!Array.isArray(recorded.packages)) {
+      throw new Error(`${bundledList} is from an older build: build the page again (npm run build).`);
+    }
+    packages = await bundledPackageInfo(recorded.packages);
+    copiedFolders = recorded.copiedFolders ?? [];
   }
-  const text = copyrightText(packages);
+  const text = copyrightText(packages, copiedFolders);
   if (!existsSync(output) || readFileSync(output, "utf8") !== text) writeFileSync(output, text);
 }
 

@@ -483,12 +483,36 @@ describe("the dialogs and the drop", () => {
       paths: ["/d/a.pdf", "/d/f/x.pdf"],
       errors: ["No such file or directory (os error 2)", "Choose a PDF file."],
     });
+    await flush();
     await core.answer(reportFor("/d/a.pdf"));
     await core.answer(reportFor("/d/f/x.pdf"));
     await running;
     expect(core.paths()).toEqual(["/d/a.pdf", "/d/f/x.pdf"]);
     expect(page.store.get().selectedPath).toBe("/d/a.pdf");
     expect(page.store.get().statusMessage).toBe("No such file or directory (os error 2) Choose a PDF file.");
+  });
+
+  it("opens files handed over during a batch once it has ended, in the order handed over", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const first = page.documents.openPaths(["/d/a.pdf"]);
+    await flush();
+    const second = page.documents.openHandedOver({ paths: ["/d/b.pdf"], errors: [] });
+    const third = page.documents.openHandedOver({ paths: ["/d/c.pdf"], errors: [] });
+    await flush();
+    expect(core.paths()).toEqual(["/d/a.pdf"]);
+    await core.answer(reportFor("/d/a.pdf"));
+    await first;
+    await flush();
+    expect(core.paths()).toEqual(["/d/a.pdf", "/d/b.pdf"]);
+    await core.answer(reportFor("/d/b.pdf"));
+    await second;
+    await flush();
+    await core.answer(reportFor("/d/c.pdf"));
+    await third;
+    expect(core.paths()).toEqual(["/d/a.pdf", "/d/b.pdf", "/d/c.pdf"]);
+    expect(page.store.get().documents.map((entry) => entry.path)).toEqual(["/d/a.pdf", "/d/b.pdf", "/d/c.pdf"]);
+    expect(page.store.get().selectedPath).toBe("/d/c.pdf");
   });
 
   it.each([

@@ -94,8 +94,9 @@ export interface DocumentActions {
   openDropped(payload: unknown): Promise<void>;
   /**
    * Files handed over from outside (the command line, the file manager, a
-   * later start): opened as after an Open, the first shown; what could not
-   * be taken is said in the status bar after.
+   * later start): opened as after an Open, the first shown, once the batch
+   * running (if any) has ended; what could not be taken is said in the
+   * status bar after.
    */
   openHandedOver(payload: unknown): Promise<void>;
   selectDocument(path: string): void;
@@ -137,6 +138,10 @@ export function createDocumentActions(
   inspections: InspectionListener = { inspected: () => {}, batchEnded: () => {} },
 ): DocumentActions {
   let batch: Batch | null = null;
+  /** Settles when the running batch has ended. */
+  let batchOver: Promise<void> = Promise.resolve();
+  /** The files handed over from outside, opened one hand-over after the other. */
+  let handOvers: Promise<void> = Promise.resolve();
   const writer = createEntryWriter(store, scheduleFrame);
 
   function takeNext(running: Batch): string | null {
@@ -229,6 +234,10 @@ export function createDocumentActions(
       stopped: false,
     };
     batch = running;
+    let endBatch = () => {};
+    batchOver = new Promise((resolve) => {
+      endBatch = resolve;
+    });
     writer.flush();
     const keptSet = new Set(kept);
     const starting = Math.min(inspectionsInFlight, total);
@@ -272,6 +281,7 @@ export function createDocumentActions(
     } finally {
       writer.flush();
       batch = null;
+      endBatch();
       store.set({ batchProgress: null });
       inspections.batchEnded();
     }
@@ -322,10 +332,18 @@ export function createDocumentActions(
       }
       await openPaths(outcome.paths);
     },
-    async openHandedOver(payload) {
+    openHandedOver(payload) {
       const { paths, errors } = openedPayloadPaths(payload);
-      if (paths.length > 0 || errors.length === 0) await openPaths(paths);
-      if (errors.length > 0) store.set({ statusMessage: errors.join(" ") });
+      // Files handed over while a batch runs wait for its end instead of
+      // being turned away: the user may open one file after another from
+      // the file manager faster than they are inspected.
+      const turn = handOvers.then(async () => {
+        while (batch !== null) await batchOver;
+        if (paths.length > 0 || errors.length === 0) await openPaths(paths);
+        if (errors.length > 0) store.set({ statusMessage: errors.join(" ") });
+      });
+      handOvers = turn;
+      return turn;
     },
     selectDocument(path) {
       store.set({ selectedPath: path, pageNumber: 1, highlights: [] });

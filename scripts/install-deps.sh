@@ -8,10 +8,12 @@ build_packages=(
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev libmimalloc-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev libcurl4-openssl-dev curl jq openssl
 )
-# The desktop application and its tests under a virtual display.
+# The desktop application and its tests under a virtual display, some of
+# them on a session bus of their own.
 app_packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   xvfb xauth openbox xdotool x11-utils imagemagick desktop-file-utils appstream
+  dbus-daemon dbus-session-bus-common libglib2.0-bin
 )
 bench_packages=(qpdf mupdf-tools poppler-utils time parallel rsync)
 # The page's end-to-end tests drive Debian's Chromium; Node.js and npm come
@@ -42,11 +44,49 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+# On a desktop that has just started, the system's own updater often holds
+# the package lock for a minute or two. Each apt-get waits for it, at most
+# this many seconds in all, and says that it is waiting.
+lock_timeout=${VELTRINE_PACKAGE_LOCK_TIMEOUT:-300}
+lock_poll_seconds=2
+
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Runs apt-get with the arguments, again while another program holds the
+# package lock (dpkg's lock or the package lists' lock); any other failure
+# ends the script at once. A refused lock is refused before apt-get changes
+# anything, so running it again is safe.
+apt_get_waiting_for_lock() {
+  local errors waited=0
+  errors=$(mktemp)
+  while ! "${as_root[@]}" apt-get "$@" 2>"$errors"; do
+    if ! grep -Eq 'Could not get lock|Unable to (acquire|lock)' "$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    if [ "$waited" -ge "$lock_timeout" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      echo "Another program still holds the package lock after ${lock_timeout} seconds;" \
+        "try again once it has finished." >&2
+      return 1
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "Another program is installing packages; waiting up to ${lock_timeout} seconds" \
+        "for it to finish."
+    fi
+    sleep "$lock_poll_seconds"
+    waited=$((waited + lock_poll_seconds))
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+
+echo "Installing: ${missing[*]}"
+apt_get_waiting_for_lock update -qq
+apt_get_waiting_for_lock install -y -qq --no-install-recommends "${missing[@]}"

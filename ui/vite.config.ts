@@ -1,7 +1,8 @@
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
-import { pdfjsAssets } from "./build-tools/pdfjsAssets.ts";
+import { bundledPackages } from "./build-tools/bundledPackages.ts";
+import { pdfjsAssets, pdfjsCopiedFolders } from "./build-tools/pdfjsAssets.ts";
 
 const uiDir = dirname(fileURLToPath(import.meta.url));
 
@@ -10,7 +11,13 @@ const uiDir = dirname(fileURLToPath(import.meta.url));
 // allows scripts from the page's own origin only).
 export default defineConfig({
   base: "/",
-  plugins: [pdfjsAssets(join(uiDir, "node_modules", "pdfjs-dist"))],
+  plugins: [
+    pdfjsAssets(join(uiDir, "node_modules", "pdfjs-dist")),
+    // Beside dist/, not in it: the app embeds everything in dist/.
+    bundledPackages(join(uiDir, "dist-packages", "bundled-packages.json"), [
+      { package: "pdfjs-dist", folders: pdfjsCopiedFolders },
+    ]),
+  ],
   build: {
     outDir: "dist",
     emptyOutDir: true,
@@ -30,6 +37,6 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "build-tools/**/*.test.ts"],
   },
 });

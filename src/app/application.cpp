@@ -2,6 +2,7 @@
 #include <veltrine/app/core_menu.hpp>
 #include <veltrine/app/update_feed.hpp>
 #include <veltrine/commands/command_table.hpp>
+#include <veltrine/commands/opened_paths.hpp>
 #include <veltrine/commands/settings_location.hpp>
 #include <veltrine/file_access/file_access.hpp>
 
@@ -12,6 +13,7 @@ namespace veltrine::app {
 namespace {
 
 constexpr std::string_view drop_event = "veltrine://drop-pdfs";
+constexpr std::string_view open_paths_event = "veltrine://open-paths";
 
 } // namespace
 
@@ -59,6 +61,21 @@ void handle_window_event(shell::Shell& shell, const shell::WindowEvent& event) {
     }
 }
 
+void handle_opened_files(shell::Shell& shell, std::vector<commands::DialogEntry> handed) {
+    auto* access = shell.state().find<file_access::FileAccess>();
+    if (access == nullptr) {
+        return;
+    }
+    auto queued = shell.blocking_pool().run([&shell, access, handed = std::move(handed)] {
+        shell.emit(open_paths_event, commands::opened_paths_payload(
+                                         commands::register_opened_paths(*access, handed)));
+    });
+    if (!queued) {
+        shell.emit(open_paths_event,
+                   commands::opened_paths_payload({.paths = {}, .errors = {queued.error()}}));
+    }
+}
+
 shell::CommandHandler command_handler() {
     // The table refers to the registry, the dialogs and the workers, which
     // all live as long as the shell; it is made on the first command.
@@ -91,12 +108,15 @@ shell::ShellBuilder assemble_application(const AppConfiguration& configuration) 
         })
         .on_menu_event(send_menu_event)
         .on_window_event(handle_window_event)
+        .on_open(handle_opened_files)
         .on_command(command_handler());
     return builder;
 }
 
-int run_application(shell::ShellBuilder builder, const AppConfiguration& configuration) {
-    auto outcome = std::move(builder).run(configuration, {.resource_root = page_resource_root});
+int run_application(shell::ShellBuilder builder, const AppConfiguration& configuration,
+                    std::vector<std::string> arguments) {
+    auto outcome = std::move(builder).run(configuration, {.resource_root = page_resource_root},
+                                          std::move(arguments));
     if (!outcome) {
         std::fprintf(stderr, "error while running Veltrine: %s\n", outcome.error().c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include "page_request.hpp"
 #include "pdf_builder.hpp"
 #include "shell_facilities.hpp"
+#include "third_party_notices.hpp"
 
 #include <veltrine/app/app_configuration.hpp>
 #include <veltrine/app/application.hpp>
@@ -404,6 +405,41 @@ TEST(Handlers, DropRunsOnAWorkerAndSendsSortedGrantedPaths) {
     };
     EXPECT_EQ(json::parse(payload), (json{{"Ok", {canonical(inner), canonical(loose)}}}));
     EXPECT_TRUE(access->require_file(loose.string()).has_value());
+}
+
+TEST(Handlers, FilesHandedOverAreGrantedOnAWorkerInTheirOrder) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "f");
+    const auto pdf = dir.write("b.pdf", "%PDF");
+    const auto inner = dir.write("f/a.pdf", "%PDF");
+
+    shell::SharedState state;
+    auto access = std::make_shared<file_access::FileAccess>();
+    state.manage(access);
+    HeadlessShell headless(std::move(state));
+    app::handle_opened_files(headless, {{.path = pdf.string()},
+                                        {.path = (dir.path() / "f").string()},
+                                        {.path = (dir.path() / "gone.pdf").string()}});
+    const auto [name, payload] = headless.next_event();
+    EXPECT_EQ(name, "veltrine://open-paths");
+    EXPECT_NE(std::ranges::find(contract::event_names, name), contract::event_names.end());
+    EXPECT_EQ(json::parse(payload), (json{{"paths", {pdf.string(), inner.string()}},
+                                          {"errors", {"No such file or directory (os error 2)"}}}));
+    EXPECT_TRUE(access->require_file(inner.string()).has_value());
+}
+
+TEST(ThirdPartyNotices, InstalledBesideTheProgramElseTheBuildsCopy) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::create_directories(dir.path() / "share/doc/veltrine");
+    const auto program = dir.path() / "bin/veltrine";
+    const auto installed = std::filesystem::path("../share/doc/veltrine/copyright");
+    const auto built = dir.write("copyright", "built");
+    EXPECT_EQ(shell::find_third_party_notices(program, installed, built), built);
+    EXPECT_EQ(shell::find_third_party_notices(program, installed, dir.path() / "none"),
+              std::nullopt);
+    const auto beside = dir.write("share/doc/veltrine/copyright", "installed");
+    EXPECT_EQ(shell::find_third_party_notices(program, installed, built), beside);
 }
 
 } // namespace

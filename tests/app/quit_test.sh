@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Quitting with work in flight: the real application, page and all, under
-# Xvfb, closed or quit while a dialog is up, while the update check waits on
-# a server that never answers, during a download that never ends, and while
-# a large folder is being inspected. Each run must end with status 0 and
-# without a report from a sanitizer.
+# Xvfb, quit while a dialog is up, closed or quit while the update check
+# waits on a server that never answers, during a download that never ends,
+# and while a large folder is being inspected. Each run must end with status
+# 0 and without a report from a sanitizer.
 # Usage: quit_test.sh PROBE SCRIPT RELEASE_TOOL ARTIFACT_DIR
 set -euo pipefail
 probe=$1 script=$2 release_tool=$3 artifacts=$4
@@ -12,6 +12,8 @@ mkdir -p "$artifacts"
 source "$here/xvfb_session.sh"
 work=$(mktemp -d)
 trap 'cleanup_session; rm -rf "$work"' EXIT
+# On a session bus, as on a desktop: the desktop's Quit reaches the app there.
+start_session_bus
 
 # Waits for a report of step $2 in the reports file $1.
 wait_for_report() {
@@ -36,8 +38,10 @@ start_server() {
 }
 
 # Runs one scenario: $1 its name, $2 the configuration, $3 how to end it
-# ("close" the window or "quit" with Ctrl+Q), $4 (optional) the log of a
-# server that must have been reached first.
+# ("close" the window, "quit" with Ctrl+Q, or "desktop-quit": the app's quit
+# action called over the session bus, as a desktop's dock or task bar quits
+# an app), $4 (optional) the log of a server that must have been reached
+# first.
 run_scenario() {
   local name=$1 config=$2 ending=$3 reached=${4:-}
   local reports=$artifacts/quit-$name.jsonl log=$artifacts/quit-$name.log
@@ -60,6 +64,7 @@ run_scenario() {
   case $ending in
     close) press "$window" ctrl+w ;;
     quit) press "$window" ctrl+q ;;
+    desktop-quit) gapplication action com.veltrine.desktop quit ;;
   esac
   # Quitting waits for the work in flight, which must end at once: a worker
   # that waits out a network timeout (30 s and more) fails here.
@@ -76,11 +81,13 @@ run_scenario() {
   echo "PASS $name"
 }
 
-run_scenario dialog '{"scenario": "dialog"}' close
+# The open dialog is modal: the window takes neither keys nor clicks while
+# it is up, so the app is quit from the desktop.
+run_scenario dialog '{"scenario": "dialog"}' desktop-quit
 
 start_server python3 -u "$here/stalling_update_server.py" silent
 run_scenario check "{\"scenario\": \"check\", \"updateEndpoint\": \"https://127.0.0.1:$server_port/latest.json\"}" \
-  quit "$server_log"
+  close "$server_log"
 
 # A certificate only this run trusts, and a signature that reads as one (the
 # download never ends, so it is never verified).

@@ -2,7 +2,10 @@
 // into the page that reports what the page sees on standard output, one JSON
 // object per line. For the tests under Xvfb; never installed.
 //
-//   veltrine-probe SCRIPT CONFIG
+//   veltrine-probe SCRIPT CONFIG [ARGUMENT...]
+//
+// The ARGUMENTs after CONFIG are the program's own command line: files and
+// folders to open, or options.
 //
 // CONFIG is a JSON file that the script reads through "probe:config". Two of
 // its keys change the program itself: "updateEndpoint" points the update
@@ -37,8 +40,8 @@ std::string read_text(const std::string& path) {
 
 int main(int argc, char** argv) {
     const std::span arguments(argv, static_cast<std::size_t>(argc));
-    if (arguments.size() != 3) {
-        std::fputs("usage: veltrine-probe SCRIPT CONFIG\n", stderr);
+    if (arguments.size() < 3) {
+        std::fputs("usage: veltrine-probe SCRIPT CONFIG [ARGUMENT...]\n", stderr);
         return 2;
     }
     const auto config = nlohmann::json::parse(read_text(arguments[2]), nullptr, false);
@@ -89,5 +92,8 @@ int main(int argc, char** argv) {
         }
         return true;
     });
-    return veltrine::app::run_application(std::move(builder), *configuration);
+    std::vector<std::string> command_line{arguments[0]};
+    command_line.insert(command_line.end(), arguments.begin() + 3, arguments.end());
+    return veltrine::app::run_application(std::move(builder), *configuration,
+                                          std::move(command_line));
 }

@@ -1,6 +1,7 @@
 # Sourced by the tests that run the real application: starts a private Xvfb
 # display with a window manager (so that size hints are enforced as on a
-# desktop) and stops both on exit. Needs: Xvfb, openbox, xdotool, xwininfo.
+# desktop) and stops both on exit. Needs: Xvfb, openbox, xdotool, xwininfo,
+# and dbus-daemon for the tests that start a session bus.
 xvfb_dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$xvfb_dir/display" >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -11,6 +12,10 @@ done
 [ -s "$xvfb_dir/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$xvfb_dir/display")"
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+# Apart from any desktop session: no session bus unless the test starts one,
+# so that each start of the app runs on its own and never hands its files to
+# an app running elsewhere.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$xvfb_dir/no-session-bus"
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.3
@@ -24,6 +29,21 @@ cleanup_session() {
 trap cleanup_session EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts a session bus of the test's own and points the applications started
+# after it there: one Veltrine runs on it, and it answers the desktop's calls.
+start_session_bus() {
+  local address=$xvfb_dir/bus-address
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address" >/dev/null 2>&1 &
+  session_pids+=("$!")
+  for _ in $(seq 100); do
+    [ -s "$address" ] && break
+    sleep 0.05
+  done
+  [ -s "$address" ] || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
 
 # Waits up to $2 seconds (default 20) for a visible window whose name is
 # exactly $1; prints its id.

@@ -23,6 +23,9 @@ const folders: Folder[] = [
   { from: "wasm", to: "wasm", keep: (name) => name.endsWith("_nowasm_fallback.js") },
 ];
 
+/** The package's folders whose files the build copies, for the copyright file. */
+export const pdfjsCopiedFolders = folders.map((folder) => folder.from);
+
 export function pdfjsAssets(packageDir: string): Plugin {
   return {
     name: "veltrine-pdfjs-assets",

@@ -63,4 +63,41 @@ describe("events from the app's shell", () => {
     window.__veltrineEvent!("veltrine://drop-pdfs", null);
     expect(handler).toHaveBeenCalledTimes(1);
   });
+
+  it("keep the files handed over at start for the first listener, and only those", async () => {
+    window.__veltrineEvent!("veltrine://open-paths", { paths: ["/a.pdf"], errors: [] });
+    window.__veltrineEvent!("veltrine://open-paths", { paths: ["/b.pdf"], errors: [] });
+    window.__veltrineEvent!("veltrine://open", null);
+    const first = vi.fn();
+    const opened = vi.fn();
+    const stopFirst = listen("veltrine://open-paths", first);
+    listen("veltrine://open", opened);
+    await Promise.resolve();
+    expect(first.mock.calls).toEqual([[{ paths: ["/a.pdf"], errors: [] }], [{ paths: ["/b.pdf"], errors: [] }]]);
+    expect(opened).not.toHaveBeenCalled();
+
+    const second = vi.fn();
+    listen("veltrine://open-paths", second);
+    await Promise.resolve();
+    expect(second).not.toHaveBeenCalled();
+    window.__veltrineEvent!("veltrine://open-paths", { paths: ["/c.pdf"], errors: [] });
+    expect(first).toHaveBeenCalledTimes(3);
+    expect(second).toHaveBeenCalledWith({ paths: ["/c.pdf"], errors: [] });
+    stopFirst();
+  });
+
+  // Last: it leaves a fresh copy of the bridge installed on the window.
+  it("sent before the bridge's script ran are taken over from the window", async () => {
+    vi.resetModules();
+    window.__veltrineEarlyEvents = [
+      ["veltrine://open-paths", { paths: ["/early.pdf"], errors: [] }],
+      ["veltrine://open", null],
+    ];
+    const fresh = await import("./bridge");
+    expect(window.__veltrineEarlyEvents).toBeUndefined();
+    const handler = vi.fn();
+    fresh.listen("veltrine://open-paths", handler);
+    await Promise.resolve();
+    expect(handler.mock.calls).toEqual([[{ paths: ["/early.pdf"], errors: [] }]]);
+  });
 });

@@ -7,8 +7,9 @@
 // error text as a JSON string, and the promise rejects with that text.
 //
 // Events: inside the app the shell calls `window.__veltrineEvent(name,
-// payload)` with the payload already a value; in the harness they arrive as
-// server-sent events on `/events`.
+// payload)` with the payload already a value, or, before this script has
+// run, adds `[name, payload]` to `window.__veltrineEarlyEvents`; in the
+// harness they arrive as server-sent events on `/events`.
 //
 // The names, arguments and results come from the contract (contract/ at the
 // repository's top, generated into src/contract/generated.ts).
@@ -48,6 +49,8 @@ export type EventHandler = (payload: unknown) => void;
 declare global {
   interface Window {
     __veltrineEvent?: (name: string, payload: unknown) => void;
+    /** Events the app's shell sent before this script ran, oldest first. */
+    __veltrineEarlyEvents?: [string, unknown][];
   }
 }
 
@@ -94,9 +97,21 @@ export function errorText(error: unknown): string {
 
 const listeners = new Map<string, Set<EventHandler>>();
 
+/**
+ * Events kept for their first listener when none listens yet: the files
+ * handed to the app at start arrive as soon as the page has loaded, which
+ * can be before the page subscribes. Other events reach only the listeners
+ * there are.
+ */
+const keptForFirstListener = new Set<string>(["veltrine://open-paths"]);
+const kept = new Map<string, unknown[]>();
+
 function dispatch(name: string, payload: unknown): void {
   const handlers = listeners.get(name);
-  if (!handlers) return;
+  if (!handlers || handlers.size === 0) {
+    if (keptForFirstListener.has(name)) kept.set(name, [...(kept.get(name) ?? []), payload]);
+    return;
+  }
   for (const handler of [...handlers]) handler(payload);
 }
 
@@ -104,6 +119,9 @@ const insideApp = typeof location !== "undefined" && location.protocol === "velt
 
 if (typeof window !== "undefined") {
   window.__veltrineEvent = dispatch;
+  const early = window.__veltrineEarlyEvents ?? [];
+  delete window.__veltrineEarlyEvents;
+  for (const [name, payload] of early) dispatch(name, payload);
 }
 
 let eventSource: EventSource | null = null;
@@ -138,6 +156,14 @@ function subscribe(name: string, handler: EventHandler): () => void {
     listeners.set(name, handlers);
   }
   handlers.add(handler);
+  const waiting = kept.get(name);
+  if (waiting) {
+    kept.delete(name);
+    // After the subscriber has its unsubscribe function, as for any event.
+    queueMicrotask(() => {
+      for (const payload of waiting) handler(payload);
+    });
+  }
   return () => {
     handlers.delete(handler);
   };

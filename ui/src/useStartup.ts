@@ -62,6 +62,7 @@ export function useStartup(page: Page): void {
       listen("veltrine://check-updates", () => void updates.checkForUpdates()),
       listen("veltrine://export-report", exports.openExport),
       listen("veltrine://drop-pdfs", (payload) => void documents.openDropped(payload)),
+      listen("veltrine://open-paths", (payload) => void documents.openHandedOver(payload)),
       ...menuCommands.map(([name, command]) => listen(name, () => runViewCommand(command))),
     ];
 

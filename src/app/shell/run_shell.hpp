@@ -5,7 +5,9 @@
 
 namespace veltrine::shell {
 
-std::expected<int, std::string>
-run_shell(ShellParts parts, const app::AppConfiguration& configuration, const PageAssets& assets);
+std::expected<int, std::string> run_shell(ShellParts parts,
+                                          const app::AppConfiguration& configuration,
+                                          const PageAssets& assets,
+                                          std::vector<std::string> arguments);
 
 } // namespace veltrine::shell

@@ -34,6 +34,11 @@ ShellBuilder& ShellBuilder::on_window_event(WindowEventHandler handler) {
     return *this;
 }
 
+ShellBuilder& ShellBuilder::on_open(OpenHandler handler) {
+    parts_.open_handler = std::move(handler);
+    return *this;
+}
+
 ShellBuilder& ShellBuilder::on_command(CommandHandler handler) {
     parts_.command_handler = std::move(handler);
     return *this;
@@ -45,8 +50,9 @@ ShellBuilder& ShellBuilder::add_page_script(std::string source) {
 }
 
 std::expected<int, std::string> ShellBuilder::run(const app::AppConfiguration& configuration,
-                                                  const PageAssets& assets) && {
-    return run_shell(std::move(parts_), configuration, assets);
+                                                  const PageAssets& assets,
+                                                  std::vector<std::string> arguments) && {
+    return run_shell(std::move(parts_), configuration, assets, std::move(arguments));
 }
 
 } // namespace veltrine::shell

@@ -3,7 +3,14 @@ import { describe, expect, it } from "vitest";
 import { createPage } from "../page";
 import type { DocumentInspection } from "../report";
 import { emptyReport } from "../testing/reportFixture";
-import { dropPayloadPaths, filesPerRequest, keepPdfPaths, mostFilesPerRequest, unansweredMessage } from "./documentActions";
+import {
+  dropPayloadPaths,
+  filesPerRequest,
+  keepPdfPaths,
+  mostFilesPerRequest,
+  openedPayloadPaths,
+  unansweredMessage,
+} from "./documentActions";
 import { type DocumentEntry, listedDocuments } from "./pageState";
 
 /**
@@ -75,6 +82,18 @@ describe("keepPdfPaths", () => {
     [[], []],
   ])("%j keeps %j", (paths, kept) => {
     expect(keepPdfPaths(paths)).toEqual(kept);
+  });
+});
+
+describe("openedPayloadPaths", () => {
+  it.each([
+    [{ paths: ["/a.pdf"], errors: [] }, { paths: ["/a.pdf"], errors: [] }],
+    [{ paths: ["/a.pdf", 3], errors: ["Choose a PDF file.", ""] }, { paths: ["/a.pdf"], errors: ["Choose a PDF file."] }],
+    [{}, { paths: [], errors: [] }],
+    [null, { paths: [], errors: ["Could not open the files given to Veltrine."] }],
+    ["nonsense", { paths: [], errors: ["Could not open the files given to Veltrine."] }],
+  ])("%j", (payload, outcome) => {
+    expect(openedPayloadPaths(payload)).toEqual(outcome);
   });
 });
 
@@ -455,6 +474,57 @@ describe("the dialogs and the drop", () => {
     await running;
     expect(core.calls).toEqual([{ name: "inspect_pdfs", args: { paths: ["/a.pdf"] } }]);
     expect(page.store.get().documents).toHaveLength(1);
+  });
+
+  it("opens files handed over as after an Open, showing the first, then says what could not be taken", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const running = page.documents.openHandedOver({
+      paths: ["/d/a.pdf", "/d/f/x.pdf"],
+      errors: ["No such file or directory (os error 2)", "Choose a PDF file."],
+    });
+    await flush();
+    await core.answer(reportFor("/d/a.pdf"));
+    await core.answer(reportFor("/d/f/x.pdf"));
+    await running;
+    expect(core.paths()).toEqual(["/d/a.pdf", "/d/f/x.pdf"]);
+    expect(page.store.get().selectedPath).toBe("/d/a.pdf");
+    expect(page.store.get().statusMessage).toBe("No such file or directory (os error 2) Choose a PDF file.");
+  });
+
+  it("opens files handed over during a batch once it has ended, in the order handed over", async () => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    const first = page.documents.openPaths(["/d/a.pdf"]);
+    await flush();
+    const second = page.documents.openHandedOver({ paths: ["/d/b.pdf"], errors: [] });
+    const third = page.documents.openHandedOver({ paths: ["/d/c.pdf"], errors: [] });
+    await flush();
+    expect(core.paths()).toEqual(["/d/a.pdf"]);
+    await core.answer(reportFor("/d/a.pdf"));
+    await first;
+    await flush();
+    expect(core.paths()).toEqual(["/d/a.pdf", "/d/b.pdf"]);
+    await core.answer(reportFor("/d/b.pdf"));
+    await second;
+    await flush();
+    await core.answer(reportFor("/d/c.pdf"));
+    await third;
+    expect(core.paths()).toEqual(["/d/a.pdf", "/d/b.pdf", "/d/c.pdf"]);
+    expect(page.store.get().documents.map((entry) => entry.path)).toEqual(["/d/a.pdf", "/d/b.pdf", "/d/c.pdf"]);
+    expect(page.store.get().selectedPath).toBe("/d/c.pdf");
+  });
+
+  it.each([
+    [{ paths: [], errors: ["Choose a PDF file."] }, "Choose a PDF file."],
+    [{ paths: [], errors: [] }, "No PDF files found."],
+  ])("opens nothing for %j and says why", async (payload, message) => {
+    const core = scriptedCore();
+    const page = pageOn(core.invoke);
+    await page.documents.openHandedOver(payload);
+    expect(core.calls).toEqual([]);
+    expect(page.store.get().documents).toEqual([]);
+    expect(page.store.get().statusMessage).toBe(message);
   });
 
   it("shows a refused drop's error", async () => {

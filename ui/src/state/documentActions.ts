@@ -13,6 +13,7 @@ import type { Store } from "./store";
 export const noPdfMessage = "No PDF files found.";
 export const batchRunningMessage = "Finish the current inspection before adding more files.";
 export const dropFailedMessage = "Could not open the dropped files.";
+export const handOverFailedMessage = "Could not open the files given to Veltrine.";
 
 /**
  * How many requests for inspections are in flight at once. The core answers
@@ -69,6 +70,18 @@ export function dropPayloadPaths(payload: unknown): { paths: string[] } | { erro
   return { error: dropFailedMessage };
 }
 
+/**
+ * The paths and errors of a "veltrine://open-paths" payload: files and
+ * folders handed to the app from outside, already granted by the core.
+ */
+export function openedPayloadPaths(payload: unknown): { paths: string[]; errors: string[] } {
+  const strings = (value: unknown): string[] =>
+    Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
+  if (!payload || typeof payload !== "object") return { paths: [], errors: [handOverFailedMessage] };
+  const record = payload as Record<string, unknown>;
+  return { paths: strings(record.paths), errors: strings(record.errors).filter((text) => text !== "") };
+}
+
 export interface InspectionListener {
   inspected(paths: readonly string[]): void;
   batchEnded(): void;
@@ -79,6 +92,13 @@ export interface DocumentActions {
   chooseAndOpenPdfs(): Promise<void>;
   chooseAndOpenFolder(): Promise<void>;
   openDropped(payload: unknown): Promise<void>;
+  /**
+   * Files handed over from outside (the command line, the file manager, a
+   * later start): opened as after an Open, the first shown, once the batch
+   * running (if any) has ended; what could not be taken is said in the
+   * status bar after.
+   */
+  openHandedOver(payload: unknown): Promise<void>;
   selectDocument(path: string): void;
   /** Lets the files being inspected finish and inspects no more of the running batch. */
   stopInspection(): void;
@@ -118,6 +138,10 @@ export function createDocumentActions(
   inspections: InspectionListener = { inspected: () => {}, batchEnded: () => {} },
 ): DocumentActions {
   let batch: Batch | null = null;
+  /** Settles when the running batch has ended. */
+  let batchOver: Promise<void> = Promise.resolve();
+  /** The files handed over from outside, opened one hand-over after the other. */
+  let handOvers: Promise<void> = Promise.resolve();
   const writer = createEntryWriter(store, scheduleFrame);
 
   function takeNext(running: Batch): string | null {
@@ -210,6 +234,10 @@ export function createDocumentActions(
       stopped: false,
     };
     batch = running;
+    let endBatch = () => {};
+    batchOver = new Promise((resolve) => {
+      endBatch = resolve;
+    });
     writer.flush();
     const keptSet = new Set(kept);
     const starting = Math.min(inspectionsInFlight, total);
@@ -253,6 +281,7 @@ export function createDocumentActions(
     } finally {
       writer.flush();
       batch = null;
+      endBatch();
       store.set({ batchProgress: null });
       inspections.batchEnded();
     }
@@ -302,6 +331,19 @@ export function createDocumentActions(
         return;
       }
       await openPaths(outcome.paths);
+    },
+    openHandedOver(payload) {
+      const { paths, errors } = openedPayloadPaths(payload);
+      // Files handed over while a batch runs wait for its end instead of
+      // being turned away: the user may open one file after another from
+      // the file manager faster than they are inspected.
+      const turn = handOvers.then(async () => {
+        while (batch !== null) await batchOver;
+        if (paths.length > 0 || errors.length === 0) await openPaths(paths);
+        if (errors.length > 0) store.set({ statusMessage: errors.join(" ") });
+      });
+      handOvers = turn;
+      return turn;
     },
     selectDocument(path) {
       store.set({ selectedPath: path, pageNumber: 1, highlights: [] });

@@ -14,7 +14,7 @@ GtkShell::GtkShell(ShellParts parts, app::AppConfiguration configuration, PageAs
       configuration_(std::move(configuration)), assets_(std::move(assets)),
       application_(application) {
     if (parts_.dialogs) {
-        dialogs_ = std::make_unique<NativeDialogs>();
+        dialogs_ = std::make_unique<NativeDialogs>([this] { return window_; });
     }
     if (parts_.updater) {
         updates_ =
@@ -46,20 +46,47 @@ void GtkShell::shut_down() {
     pool_.shut_down();
 }
 
+namespace {
+
+void evaluate(WebKitWebView* web_view, const std::string& script) {
+    webkit_web_view_evaluate_javascript(web_view, script.c_str(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
 void GtkShell::emit(std::string_view event, std::string payload_json) {
-    // The page's bridge defines this function; events that come before it
-    // exists are dropped, as for any listener that is not there yet.
+    // The page's bridge defines __veltrineEvent when its script runs, which
+    // can be after the page has loaded; what comes before waits in a list
+    // that the bridge then takes over. Events sent before the page has
+    // loaded wait here, so that they reach the page's own window. A page
+    // that does not listen to an event misses it.
     const std::string name = nlohmann::json(std::string(event))
                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::string script =
-        "window.__veltrineEvent && window.__veltrineEvent(" + name + ", " + payload_json + ");";
-    run_on_main_thread([this, script = std::move(script)] {
-        if (web_view_ != nullptr) {
-            webkit_web_view_evaluate_javascript(web_view_, script.c_str(),
-                                                static_cast<gssize>(script.size()), nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
+    const std::string arguments = name + ", " + payload_json;
+    std::string script = "window.__veltrineEvent ? window.__veltrineEvent(" + arguments +
+                         ") : (window.__veltrineEarlyEvents = window.__veltrineEarlyEvents || "
+                         "[]).push([" +
+                         arguments + "]);";
+    run_on_main_thread([this, script = std::move(script)]() mutable {
+        if (!page_loaded_) {
+            held_events_.push_back(std::move(script));
+        } else if (web_view_ != nullptr) {
+            evaluate(web_view_, script);
         }
     });
+}
+
+void GtkShell::page_loaded() {
+    page_loaded_ = true;
+    std::vector<std::string> held;
+    held.swap(held_events_);
+    if (web_view_ != nullptr) {
+        for (const auto& script : held) {
+            evaluate(web_view_, script);
+        }
+    }
 }
 
 void GtkShell::exit(int code) {
@@ -109,7 +136,24 @@ void GtkShell::activate() {
                                  shell->web_view_ = nullptr;
                              }),
                              this);
+    g_signal_connect(web_view_, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, gpointer data) {
+                         if (load == WEBKIT_LOAD_FINISHED) {
+                             static_cast<GtkShell*>(data)->page_loaded();
+                         }
+                     }),
+                     this);
     gtk_window_present(window_);
+}
+
+void GtkShell::files_opened(std::vector<commands::DialogEntry> handed) {
+    activate();
+    if (window_ == nullptr) {
+        return; // the start failed and the application is ending
+    }
+    if (parts_.open_handler) {
+        parts_.open_handler(*this, std::move(handed));
+    }
 }
 
 void GtkShell::menu_item_chosen(std::string_view id) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <webkit/webkit.h>
 
 namespace veltrine::shell::gtk {
@@ -61,6 +62,11 @@ public:
     // Main thread: the handlers of the program.
     void menu_item_chosen(std::string_view id);
     void files_dropped(std::vector<std::string> paths);
+    // Files and folders handed over from outside: the window is shown (or
+    // brought to the front) first.
+    void files_opened(std::vector<commands::DialogEntry> handed);
+    // The page has loaded: the events held for it are sent, in order.
+    void page_loaded();
     void record_press(const MousePress& press) { press_ = press; }
     void record_release() { press_.held = false; }
 
@@ -90,6 +96,10 @@ private:
     // Declared after what its jobs use, so that it is gone first.
     commands::BlockingPool pool_;
     MousePress press_;
+    // Main thread: events sent before the page had loaded, which it could
+    // not yet receive (the files handed over at start among them).
+    bool page_loaded_ = false;
+    std::vector<std::string> held_events_;
     std::optional<std::string> failure_;
     int exit_code_ = 0;
 };

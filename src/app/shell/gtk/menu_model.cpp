@@ -1,5 +1,6 @@
 #include "menu_model.hpp"
 
+#include "../third_party_notices.hpp"
 #include "gtk_shell.hpp"
 
 #include <array>
@@ -24,11 +25,23 @@ void run_editing_command(GtkShell& shell, const char* command) {
     }
 }
 
+// The About dialog names the licence, and links to the list of the
+// third-party code with its licences where that list is found.
 void show_about(GtkShell& shell) {
     const auto& identity = shell.configuration().identity;
+    std::string notices_uri;
+    if (const auto notices = third_party_notices()) {
+        if (char* uri = g_filename_to_uri(notices->c_str(), nullptr, nullptr)) {
+            notices_uri = uri;
+            g_free(uri);
+        }
+    }
     gtk_show_about_dialog(shell.window(), "program-name", identity.product_name.c_str(), "version",
                           identity.version.c_str(), "comments", identity.description.c_str(),
-                          "logo-icon-name", identity.identifier.c_str(), nullptr);
+                          "logo-icon-name", identity.identifier.c_str(), "license-type",
+                          GTK_LICENSE_APACHE_2_0, "website",
+                          notices_uri.empty() ? nullptr : notices_uri.c_str(), "website-label",
+                          "Third-party notices", nullptr);
 }
 
 void toggle_full_screen(GtkShell& shell) {

@@ -70,9 +70,13 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
     delete presented;
 }
 
-void show_on_main_thread(const std::shared_ptr<NativeDialogs::Request>& request) {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request->title.c_str(), nullptr,
+// The dialog belongs to the main window: the window manager places it over
+// the window and keeps it there, and the window takes no input meanwhile.
+void show_on_main_thread(const std::shared_ptr<NativeDialogs::Request>& request,
+                         GtkWindow* parent) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request->title.c_str(), parent,
                                                                request->action, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, request->multiple ? TRUE : FALSE);
     if (const auto& filter = request->filter; filter.has_value()) {
@@ -103,7 +107,7 @@ NativeDialogs::Answer NativeDialogs::present(const std::shared_ptr<Request>& req
         }
         pending_.insert(request);
     }
-    run_on_main_thread([request] { show_on_main_thread(request); });
+    run_on_main_thread([this, request] { show_on_main_thread(request, main_window_()); });
     Answer value = answer.get();
     const std::lock_guard guard(lock_);
     pending_.erase(request);

@@ -4,7 +4,9 @@
 
 #include <veltrine/commands/dialogs.hpp>
 
+#include <functional>
 #include <future>
+#include <gtk/gtk.h>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -13,6 +15,11 @@ namespace veltrine::shell::gtk {
 
 class NativeDialogs final : public commands::Dialogs {
 public:
+    // `main_window` answers, on the main thread, the window each dialog is
+    // transient for and modal to (null once it is gone).
+    explicit NativeDialogs(std::function<GtkWindow*()> main_window)
+        : main_window_(std::move(main_window)) {}
+
     std::optional<std::vector<commands::DialogEntry>>
     open_files(const commands::FileFilter& filter) override;
     std::optional<commands::DialogEntry> pick_folder() override;
@@ -32,6 +39,7 @@ public:
 private:
     Answer present(const std::shared_ptr<Request>& request);
 
+    std::function<GtkWindow*()> main_window_;
     std::mutex lock_;
     std::set<std::shared_ptr<Request>> pending_;
     bool shut_down_ = false;

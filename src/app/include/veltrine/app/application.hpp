@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <string>
+#include <vector>
 
 namespace veltrine::app {
 
@@ -27,12 +28,19 @@ void send_menu_event(shell::Shell& shell, std::string_view id);
 // blocking worker, which sends "veltrine://drop-pdfs".
 void handle_window_event(shell::Shell& shell, const shell::WindowEvent& event);
 
+// The open handler: files and folders handed over from outside are granted
+// on a blocking worker as a dialog's answer would be, which then sends
+// "veltrine://open-paths" with the granted paths and the errors.
+void handle_opened_files(shell::Shell& shell, std::vector<commands::DialogEntry> handed);
+
 // The command handler: the command table over the registry, the shell's
 // dialogs and its blocking workers.
 shell::CommandHandler command_handler();
 
-// Runs the assembled application until it quits; answers the process's
-// exit status. Failures are reported on standard error.
-int run_application(shell::ShellBuilder builder, const AppConfiguration& configuration);
+// Runs the assembled application with the command line (`arguments`, the
+// program's name first) until it quits; answers the process's exit status.
+// Failures are reported on standard error.
+int run_application(shell::ShellBuilder builder, const AppConfiguration& configuration,
+                    std::vector<std::string> arguments);
 
 } // namespace veltrine::app

@@ -60,6 +60,11 @@ private:
 using SetupStep = std::function<std::expected<void, std::string>(Shell&, MenuBar&)>;
 using MenuHandler = std::function<void(Shell&, std::string_view id)>;
 using WindowEventHandler = std::function<void(Shell&, const WindowEvent&)>;
+// Files and folders handed to the application from outside: on its command
+// line, by the file manager, or by a later start, which passes them to the
+// application already running and ends. Called on the main thread once the
+// main window is shown, with each location as a dialog answers it.
+using OpenHandler = std::function<void(Shell&, std::vector<commands::DialogEntry> handed)>;
 // Answers whether it handled the name; when it did, `respond` is called
 // exactly once, from any thread.
 using CommandHandler = std::function<bool(Shell&, std::string_view name, std::string_view arguments,
@@ -78,6 +83,7 @@ struct ShellParts {
     SetupStep setup;
     MenuHandler menu_handler;
     WindowEventHandler window_event_handler;
+    OpenHandler open_handler;
     CommandHandler command_handler;
     std::vector<std::string> page_scripts;
 };
@@ -95,16 +101,22 @@ public:
     ShellBuilder& setup(SetupStep step);
     ShellBuilder& on_menu_event(MenuHandler handler);
     ShellBuilder& on_window_event(WindowEventHandler handler);
+    ShellBuilder& on_open(OpenHandler handler);
     ShellBuilder& on_command(CommandHandler handler);
     // A script run in the page before the page's own scripts, outside its
     // content security policy. For probes that watch the page from inside.
     ShellBuilder& add_page_script(std::string source);
 
-    // Opens the main window, runs the event loop on this thread until the
-    // application quits and answers its exit code, or the error that kept
-    // it from running.
+    // Reads the command line (`arguments`, the program's name first):
+    // "--help" and "--version" answer on standard output and end the run;
+    // anything else names files and folders to open. One application runs
+    // per user session: a later start hands its files to it and ends.
+    // Otherwise opens the main window, runs the event loop on this thread
+    // until the application quits and answers its exit code, or the error
+    // that kept it from running.
     std::expected<int, std::string> run(const app::AppConfiguration& configuration,
-                                        const PageAssets& assets) &&;
+                                        const PageAssets& assets,
+                                        std::vector<std::string> arguments) &&;
 
 private:
     ShellParts parts_;

@@ -4,6 +4,7 @@
 #include "rules.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <set>
@@ -49,11 +50,6 @@ double overhang(const inspector::PdfBox& inner, const inspector::PdfBox& outer) 
     return std::max({outer.x - inner.x, outer.y - inner.y,
                      (inner.x + inner.width) - (outer.x + outer.width),
                      (inner.y + inner.height) - (outer.y + outer.height), 0.0});
-}
-
-bool overlaps(const inspector::PdfBox& a, const inspector::PdfBox& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
 }
 
 class PdfxCheck {
@@ -355,41 +351,27 @@ private:
     }
 
     void annotations() {
-        std::vector<RecordRef> refs;
-        inspector::PageList pages;
-        std::map<std::string, std::size_t> kinds;
-        for (std::size_t index = 0; index < report_.printing_annotations.size(); ++index) {
-            const auto& annotation = report_.printing_annotations[index];
-            if (annotation.page == 0 || annotation.page > report_.pages.size() ||
-                annotation.kind == "PrinterMark" || annotation.kind == "TrapNet") {
-                continue;
-            }
-            const auto& page = report_.pages[annotation.page - 1];
-            const auto& area = page.bleed_box  ? *page.bleed_box
-                               : page.trim_box ? *page.trim_box
-                               : page.art_box  ? *page.art_box
-                                               : page.crop_box;
-            if (!overlaps(annotation.bbox, area)) {
-                continue;
-            }
-            refs.push_back({"printing_annotation", index});
-            pages.push_back(annotation.page);
-            ++kinds[annotation.kind];
-        }
-        if (refs.empty()) {
+        // The bleed area; without a BleedBox the trim, art or crop box.
+        static constexpr std::array<std::string_view, 2> marks = {"PrinterMark", "TrapNet"};
+        auto selected = select_printing_annotations(
+            report_,
+            [](const inspector::PageInfo& page) {
+                return page.bleed_box  ? *page.bleed_box
+                       : page.trim_box ? *page.trim_box
+                       : page.art_box  ? *page.art_box
+                                       : page.crop_box;
+            },
+            marks);
+        if (selected.refs.empty()) {
             return;
         }
-        std::vector<std::string> parts;
-        for (const auto& [kind, count] : kinds) {
-            parts.push_back(std::to_string(count) + " \u00d7 " + kind);
-        }
-        pages = sorted_pages(std::move(pages));
-        const std::size_t count = refs.size();
+        const std::size_t count = selected.refs.size();
         add(rule_id::pdfx_annotations,
             counted(count, "annotation that prints lies", "annotations that print lie") +
-                " inside the bleed area (" + names_text(parts) + ")" + on_pages(pages) + "; " +
-                name() + " allows only printer's marks and trap networks there.",
-            pages, std::move(refs));
+                " inside the bleed area (" + names_text(selected.kinds) + ")" +
+                on_pages(selected.pages) + "; " + name() +
+                " allows only printer's marks and trap networks there.",
+            selected.pages, std::move(selected.refs));
     }
 
     const Report& report_;

@@ -3,6 +3,7 @@
 #include "../page_ranges.hpp"
 #include "rules.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace veltrine::preflight::detail {
@@ -16,39 +17,47 @@ bool overlaps(const inspector::PdfBox& a, const inspector::PdfBox& b) {
 
 } // namespace
 
-void check_printing_annotations(const Report& report, const PrintingAnnotationRule& rule,
-                                Findings& findings) {
-    std::vector<RecordRef> refs;
-    inspector::PageList pages;
+AnnotationSelection select_printing_annotations(
+    const Report& report, const std::function<inspector::PdfBox(const inspector::PageInfo&)>& area,
+    std::span<const std::string_view> kinds_left_out) {
+    AnnotationSelection selection;
     std::map<std::string, std::size_t> kinds;
     for (std::size_t index = 0; index < report.printing_annotations.size(); ++index) {
         const auto& annotation = report.printing_annotations[index];
-        if (annotation.page == 0 || annotation.page > report.pages.size()) {
+        if (annotation.page == 0 || annotation.page > report.pages.size() ||
+            std::find(kinds_left_out.begin(), kinds_left_out.end(), annotation.kind) !=
+                kinds_left_out.end()) {
             continue;
         }
-        // Only what falls on the visible page prints.
-        if (!overlaps(annotation.bbox, report.pages[annotation.page - 1].crop_box)) {
+        if (!overlaps(annotation.bbox, area(report.pages[annotation.page - 1]))) {
             continue;
         }
-        refs.push_back({"printing_annotation", index});
-        pages.push_back(annotation.page);
+        selection.refs.push_back({"printing_annotation", index});
+        selection.pages.push_back(annotation.page);
         ++kinds[annotation.kind];
     }
-    if (refs.empty()) {
+    for (const auto& [kind, count] : kinds) {
+        selection.kinds.push_back(std::to_string(count) + " \u00d7 " + kind);
+    }
+    selection.pages = sorted_pages(std::move(selection.pages));
+    return selection;
+}
+
+void check_printing_annotations(const Report& report, const PrintingAnnotationRule& rule,
+                                Findings& findings) {
+    // Only what falls on the visible page prints.
+    auto selected = select_printing_annotations(
+        report, [](const inspector::PageInfo& page) { return page.crop_box; }, {});
+    if (selected.refs.empty()) {
         return;
     }
-    std::vector<std::string> parts;
-    parts.reserve(kinds.size());
-    for (const auto& [kind, count] : kinds) {
-        parts.push_back(std::to_string(count) + " \u00d7 " + kind);
-    }
-    pages = sorted_pages(std::move(pages));
-    std::string message = counted(refs.size(), "annotation prints", "annotations print") + " (" +
-                          names_text(parts) + ")" + on_pages(pages) +
-                          " with " + (refs.size() == 1 ? "its" : "their") +
+    const std::size_t count = selected.refs.size();
+    std::string message = counted(count, "annotation prints", "annotations print") + " (" +
+                          names_text(selected.kinds) + ")" + on_pages(selected.pages) + " with " +
+                          (count == 1 ? "its" : "their") +
                           " own appearance, on top of the page content.";
-    add_finding(findings, rule_id::printing_annotation, rule.level, std::move(message), pages,
-                std::move(refs));
+    add_finding(findings, rule_id::printing_annotation, rule.level, std::move(message),
+                selected.pages, std::move(selected.refs));
 }
 
 } // namespace veltrine::preflight::detail

@@ -6,6 +6,9 @@
 #include <veltrine/preflight/finding.hpp>
 #include <veltrine/preflight/profile.hpp>
 
+#include <functional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace veltrine::preflight::detail {
@@ -29,6 +32,18 @@ void check_printing_annotations(const Report& report, const PrintingAnnotationRu
 void check_incomplete_inspection(const Report& report, const IncompleteInspectionRule& rule,
                                  Findings& findings);
 void check_pdfx(const Report& report, const PdfxRule& rule, Findings& findings);
+
+// The printing annotations whose box meets the area `area` gives for their
+// page, but for the kinds left out: their records, pages (ascending) and
+// kinds counted ("2 \u00d7 Stamp").
+struct AnnotationSelection {
+    std::vector<RecordRef> refs;
+    inspector::PageList pages;
+    std::vector<std::string> kinds;
+};
+AnnotationSelection select_printing_annotations(
+    const Report& report, const std::function<inspector::PdfBox(const inspector::PageInfo&)>& area,
+    std::span<const std::string_view> kinds_left_out);
 
 // Rule ids, as findings carry them.
 namespace rule_id {

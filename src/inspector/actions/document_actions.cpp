@@ -146,10 +146,11 @@ void record_page_actions(const PdfDocument& document, ObjectId page, PageNumber 
     }
     const int count = annotations->getArrayNItems();
     for (int index = 0; index < count; ++index) {
+        // The printing-annotation pass counts the entries of the same array
+        // just before; once it has met the limit, so does this pass.
         if (inventory.annotations_examined >= annotation_examine_limit) {
             return;
         }
-        ++inventory.annotations_examined;
         auto annotation = resolve(annotations->getArrayItem(index));
         if (!annotation || !annotation->isDictionary()) {
             continue;

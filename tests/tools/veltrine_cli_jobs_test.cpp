@@ -361,7 +361,8 @@ TEST_F(CliJobs, HelpAndItsManualPageDescribeEveryCommandOptionAndStatus) {
     }
     for (const char* word :
          {"inspect", "check", "rename-spot", "--profile", "--format", "--jobs", "1024", "2 MiB",
-          "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format"}) {
+          "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format", "separations", "--dpi",
+          "--pages", "--plates", "ghostscript", "coverage_percent", "over_limit_regions"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
         EXPECT_NE(manual.find(word), std::string::npos) << word;
     }

@@ -24,7 +24,17 @@ void add_finding(Findings& findings, std::string_view rule, const Level& level, 
 } // namespace detail
 
 CheckResult check_report(const inspector::DocumentInspection& report, const Profile& profile) {
+    return check_report(report, profile, nullptr);
+}
+
+bool needs_render(const Profile& profile) {
+    return profile.total_ink_coverage && profile.total_ink_coverage->level;
+}
+
+CheckResult check_report(const inspector::DocumentInspection& report, const Profile& profile,
+                         const RenderedFacts* rendered) {
     detail::Findings findings;
+    std::vector<InkRegion> ink_regions;
     if (profile.incomplete_inspection) {
         detail::check_incomplete_inspection(report, *profile.incomplete_inspection, findings);
     }
@@ -55,6 +65,9 @@ CheckResult check_report(const inspector::DocumentInspection& report, const Prof
     if (profile.printing_annotations) {
         detail::check_printing_annotations(report, *profile.printing_annotations, findings);
     }
+    if (profile.total_ink_coverage) {
+        detail::check_total_ink(*profile.total_ink_coverage, rendered, findings, ink_regions);
+    }
     // Errors first; within a severity, in the order the rules ran.
     std::stable_sort(
         findings.begin(), findings.end(),
@@ -66,6 +79,7 @@ CheckResult check_report(const inspector::DocumentInspection& report, const Prof
         result.verdict = Verdict::warning;
     }
     result.findings = std::move(findings);
+    result.ink_regions = std::move(ink_regions);
     return result;
 }
 
@@ -121,6 +135,9 @@ std::vector<std::string_view> applied_rule_ids(const Profile& profile) {
     }
     if (profile.printing_annotations) {
         add_if(profile.printing_annotations->level, id::printing_annotation);
+    }
+    if (profile.total_ink_coverage) {
+        add_if(profile.total_ink_coverage->level, id::total_ink_coverage);
     }
     return ids;
 }

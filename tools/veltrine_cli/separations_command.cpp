@@ -8,6 +8,7 @@
 #include "usage_text.hpp"
 
 #include <veltrine/preflight/profile.hpp>
+#include <veltrine/separations/check_facts.hpp>
 #include <veltrine/separations/plate_images.hpp>
 #include <veltrine/separations/separations_engine.hpp>
 #include <veltrine/separations/separations_json.hpp>
@@ -51,18 +52,6 @@ std::optional<std::string> take_plates_folder(const std::string& value,
     }
     plates = value;
     return std::nullopt;
-}
-
-separations::InkSettings ink_settings(const preflight::Profile& profile) {
-    separations::InkSettings settings;
-    if (const auto& rule = profile.total_ink_coverage) {
-        settings.max_percent = rule->max_percent;
-        settings.min_area_mm2 = rule->min_area_mm2;
-        if (rule->excluded_inks) {
-            settings.non_ink_names = *rule->excluded_inks;
-        }
-    }
-    return settings;
 }
 
 // The file name without its folder and its ".pdf".
@@ -147,7 +136,7 @@ int run_separations(std::span<char*> arguments) {
         std::fprintf(stderr, "veltrine-cli separations: %s\n", profile.error().c_str());
         return usage_error;
     }
-    const separations::InkSettings settings = ink_settings(*profile);
+    const separations::InkSettings settings = separations::ink_settings(*profile);
     // One engine for all files: renders queue one per processor whatever -j says.
     separations::SeparationsEngine engine;
     const FileJob job{options, settings, engine};

@@ -8,7 +8,8 @@ namespace veltrine::cli {
 
 inline constexpr std::string_view usage_lines =
     "usage: veltrine-cli inspect [-j N] PATH...\n"
-    "       veltrine-cli check [--profile NAME|FILE] [--format text|json|junit] [-j N] PATH...\n"
+    "       veltrine-cli check [--profile NAME|FILE] [--format text|json|junit] [--no-render]\n"
+    "                          [-j N] PATH...\n"
     "       veltrine-cli separations [--dpi N] [--pages RANGE] [--plates DIR]\n"
     "                                [--profile NAME|FILE] [-j N] PATH...\n"
     "       veltrine-cli rename-spot SOURCE OLD NEW DESTINATION\n"
@@ -34,6 +35,11 @@ inline constexpr std::string_view help_body =
     "  --format   text (for people, coloured on a terminal unless NO_COLOR is\n"
     "             set), json (one line per file: file, profile, verdict,\n"
     "             findings) or junit (one JUnit XML document for all files).\n"
+    "  --no-render\n"
+    "             leaves out the rules that need the pages rendered (total\n"
+    "             ink); each is listed as not checked in an info finding.\n"
+    "             Otherwise every page is rendered with Ghostscript at the\n"
+    "             rule's dpi.\n"
     "             Exit status: 0 when no file has an error finding, 1 when some\n"
     "             file has one, 2 for a usage error or a bad profile, 3 when\n"
     "             some file could not be read or inspected (it is named on\n"

@@ -5,6 +5,7 @@
 #include <veltrine/inspector/report.hpp>
 #include <veltrine/preflight/finding.hpp>
 #include <veltrine/preflight/profile.hpp>
+#include <veltrine/preflight/rendered_facts.hpp>
 
 #include <vector>
 
@@ -29,6 +30,11 @@ void check_printing_annotations(const Report& report, const PrintingAnnotationRu
 void check_incomplete_inspection(const Report& report, const IncompleteInspectionRule& rule,
                                  Findings& findings);
 
+// Needs the pages rendered: without `rendered` it says it was not checked.
+// Each over-limit area goes into `regions`, which its finding refers to.
+void check_total_ink(const TotalInkRule& rule, const RenderedFacts* rendered, Findings& findings,
+                     std::vector<InkRegion>& regions);
+
 // Rule ids, as findings carry them.
 namespace rule_id {
 inline constexpr std::string_view image_resolution = "image-resolution";
@@ -52,6 +58,7 @@ inline constexpr std::string_view pdfx_claim_without_output_intent =
 inline constexpr std::string_view no_pdfx_claim = "no-pdfx-claim";
 inline constexpr std::string_view printing_annotation = "printing-annotation";
 inline constexpr std::string_view incomplete_inspection = "incomplete-inspection";
+inline constexpr std::string_view total_ink_coverage = "total-ink-coverage";
 } // namespace rule_id
 
 // Adds a finding when `level` is on.

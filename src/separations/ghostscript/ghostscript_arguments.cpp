@@ -19,6 +19,8 @@ std::vector<std::string> ghostscript_arguments(const std::string& program,
         // Overprinted inks stay on the plates beneath, as on press.
         "-dOverprint=/enable",
         "-dNOINTERPOLATE",
+        // As a printer would: annotations only when flagged to print.
+        "-dPrinted",
         // The bleed is rendered too: its ink lands on the sheet.
         render.bleed_box ? "-dUseBleedBox" : "-dUseCropBox",
         "-r" + std::to_string(render.resolution),

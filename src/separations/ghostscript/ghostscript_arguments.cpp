@@ -27,6 +27,9 @@ std::vector<std::string> ghostscript_arguments(const std::string& program,
         "-dFirstPage=" + std::to_string(render.page),
         "-dLastPage=" + std::to_string(render.page),
     };
+    if (render.downscale > 1) {
+        arguments.push_back("-dDownScaleFactor=" + std::to_string(render.downscale));
+    }
     if (render.with_profile) {
         // As output profile alone it would convert DeviceCMYK again; as the
         // default CMYK profile too, CMYK numbers reach the plates unchanged.

@@ -16,6 +16,9 @@ inline constexpr const char* profile_file = "/dev/fd/5";
 struct GhostscriptRender {
     std::size_t page = 1;
     unsigned resolution = 150; // pixels per inch of the render itself
+    // Ghostscript averages each block of this many pixels each way into one
+    // before writing, so the plates come out at resolution / downscale.
+    unsigned downscale = 1;
     bool with_profile = false;
     // Render the bleed box; without one, the crop box (Ghostscript would
     // otherwise fall back to the media box).

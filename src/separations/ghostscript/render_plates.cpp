@@ -108,8 +108,11 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
         profile = std::move(*made);
         inherited.push_back(profile.get());
     }
+    // Ghostscript's own downscaler averages the larger render down: a
+    // quarter of the bytes to read, and the same means as averaging here.
     const auto arguments =
         ghostscript_arguments(render.program, GhostscriptRender{render.page, resolution,
+                                                                static_cast<unsigned>(oversampling),
                                                                 profile.valid(), render.bleed_box});
     // A backstop behind the pixel check: the image file can hold no more than
     // every colorant at the render's own resolution (an edge pixel of slack
@@ -137,7 +140,7 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
         return std::unexpected(outcome.error());
     }
     outcome->standard_error += messages;
-    PsdStreamReader reader(oversampling, limits.max_pixels);
+    PsdStreamReader reader(1, limits.max_pixels);
     std::string output_problem;
     if (outcome->end == ChildOutcome::End::exited && outcome->exit_code == 0) {
         auto read = read_image(image->get(), reader);

@@ -128,9 +128,37 @@ void PsdStreamReader::emit_row() {
 void PsdStreamReader::take_pixels(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty() && channel_ < channels_) {
         const std::size_t run = std::min(bytes.size(), source_width_ - column_);
-        for (std::size_t index = 0; index < run; ++index) {
+        if (factor_ == 1) {
+            // Nothing to average: each byte is a plate pixel, ink counted upwards.
+            std::uint8_t* out = page_.plates[channel_].ink.data() + row_ * page_.width + column_;
+            for (std::size_t index = 0; index < run; ++index) {
+                out[index] = static_cast<std::uint8_t>(255U - bytes[index]);
+            }
+            column_ += run;
+            bytes = bytes.subspan(run);
+            if (column_ < source_width_) {
+                continue;
+            }
+            column_ = 0;
+            if (++row_ == source_height_) {
+                row_ = 0;
+                ++channel_;
+            }
+            continue;
+        }
+        // A block's worth of bytes at a time: one division per block, not per byte.
+        for (std::size_t index = 0; index < run;) {
+            const std::size_t column = column_ + index;
+            const std::size_t block = column / factor_;
+            const std::size_t take =
+                std::min(std::min((block + 1) * factor_, source_width_) - column, run - index);
+            std::uint32_t paper = 0;
+            for (std::size_t at = index; at < index + take; ++at) {
+                paper += bytes[at];
+            }
             // 255 is no ink in the file; the plates count ink upwards.
-            sums_[(column_ + index) / factor_] += 255U - bytes[index];
+            sums_[block] += static_cast<std::uint32_t>(take) * 255U - paper;
+            index += take;
         }
         column_ += run;
         bytes = bytes.subspan(run);

@@ -59,7 +59,7 @@ printf '  gs psdcmyk 300 dpi, by 2   %6.2f s  %7d KiB   ratio %s (goal <= 1.15)\
 printf '  gs psdcmyk 150 dpi         %6.2f s  %7d KiB   ratio %s\n' \
   "$gs150" "$gs150_kib" "$(ratio "$ours" "$gs150")"
 
-WARMUP=0
+export WARMUP=0 # read by measure, from timing.sh
 read -r rendered rendered_kib < <(measure 1 "$cli" check --format json "$book")
 read -r quick quick_kib < <(measure 1 "$cli" check --no-render --format json "$book")
 read -r inkcov inkcov_kib < <(measure 1 gs -q -dSAFER -dBATCH -dNOPAUSE -r150 -sDEVICE=inkcov \

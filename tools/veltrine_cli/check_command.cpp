@@ -195,7 +195,11 @@ int run_check(std::span<char*> arguments) {
     // Each worker checks against its own copy of the profile; one engine
     // serves them all, so renders queue one per processor.
     const std::vector<preflight::Profile> profiles(options->files.jobs, *profile);
-    separations::SeparationsEngine engine;
+    // A check renders each page once and keeps only its figures: no plates
+    // are kept for later.
+    separations::EngineOptions engine_options;
+    engine_options.cache_budget_bytes = 0;
+    separations::SeparationsEngine engine(engine_options);
     separations::SeparationsEngine* renderer = options->render ? &engine : nullptr;
     const auto summary = run_over_files(
         expand_input_paths(options->files.paths), options->files.jobs,

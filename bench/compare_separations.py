@@ -41,6 +41,8 @@ def run(arguments, timeout):
         done = subprocess.run(arguments, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired as error:
         raise ToolError("%s timed out" % arguments[0]) from error
+    except OSError as error:
+        raise ToolError("%s could not run: %s" % (arguments[0], error)) from error
     if done.returncode != 0:
         raise ToolError("%s failed: %s" % (arguments[0], done.stderr.decode(errors="replace")[:200]))
     return done.stdout

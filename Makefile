@@ -90,6 +90,8 @@ run: build
 bench: build
 	@scripts/install-deps.sh bench
 	bench/inspect_bench.sh $(BUILD_DIR)/tools/veltrine-cli
+	bench/separations_bench.sh $(BUILD_DIR)/tools/veltrine-cli
+	bench/compare_separations.py --cli $(BUILD_DIR)/tools/veltrine-cli
 
 # Time and peak memory on crafted hostile documents and over the corpus.
 bench-hostile: build

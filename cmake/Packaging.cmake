@@ -28,7 +28,14 @@ set(CPACK_COMPONENT_VELTRINE-CLI_DESCRIPTION
 veltrine-cli inspects PDF files for print: page boxes and bleed, colour
 spaces, spot inks, ICC profiles and output intents, fonts, images with
 their effective resolution and metadata. It prints each report as JSON and
-checks files against print profiles with text, JSON or JUnit output.")
+checks files against print profiles with text, JSON or JUnit output, and
+shows each page's separations: every plate, its ink coverage and the total
+ink against the paper's limit.")
+
+# Separations and the total-ink rule run Ghostscript as a separate program;
+# everything else works without it, and a render says which package is
+# missing. apt installs recommended packages unless told not to.
+set(CPACK_DEBIAN_VELTRINE-CLI_PACKAGE_RECOMMENDS ghostscript)
 
 set(CPACK_DEBIAN_VELTRINE_PACKAGE_NAME veltrine)
 set(CPACK_DEBIAN_VELTRINE_PACKAGE_DEPENDS "veltrine-cli (= ${CPACK_PACKAGE_VERSION})")

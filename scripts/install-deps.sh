@@ -7,6 +7,7 @@ build_packages=(
   build-essential cmake pkg-config
   libqpdf-dev libexpat1-dev libsodium-dev nlohmann-json3-dev libmimalloc-dev
   libgtest-dev libgmock-dev googletest libcpp-httplib-dev libcurl4-openssl-dev curl jq openssl
+  ghostscript
 )
 # The desktop application and its tests under a virtual display, some of
 # them on a session bus of their own.

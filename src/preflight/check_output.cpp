@@ -39,10 +39,22 @@ std::string check_result_json(const std::string& file, const Profile& profile,
     for (const auto& finding : result.findings) {
         findings.push_back(finding_json(finding));
     }
-    const Json line{{"file", utf8_lossy(file)},
-                    {"profile", profile.name},
-                    {"verdict", verdict_name(result.verdict)},
-                    {"findings", std::move(findings)}};
+    Json line{{"file", utf8_lossy(file)},
+              {"profile", profile.name},
+              {"verdict", verdict_name(result.verdict)},
+              {"findings", std::move(findings)}};
+    // Only when some finding points at one, so lines without stay as they were.
+    if (!result.ink_regions.empty()) {
+        Json regions = Json::array();
+        for (const auto& region : result.ink_regions) {
+            regions.push_back(Json{{"page", region.page},
+                                   {"x", region.x},
+                                   {"y", region.y},
+                                   {"width", region.width},
+                                   {"height", region.height}});
+        }
+        line["ink_regions"] = std::move(regions);
+    }
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

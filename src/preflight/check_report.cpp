@@ -24,7 +24,17 @@ void add_finding(Findings& findings, std::string_view rule, const Level& level, 
 } // namespace detail
 
 CheckResult check_report(const inspector::DocumentInspection& report, const Profile& profile) {
+    return check_report(report, profile, nullptr);
+}
+
+bool needs_render(const Profile& profile) {
+    return profile.total_ink_coverage && profile.total_ink_coverage->level;
+}
+
+CheckResult check_report(const inspector::DocumentInspection& report, const Profile& profile,
+                         const RenderedFacts* rendered) {
     detail::Findings findings;
+    std::vector<InkRegion> ink_regions;
     if (profile.incomplete_inspection) {
         detail::check_incomplete_inspection(report, *profile.incomplete_inspection, findings);
     }
@@ -58,6 +68,9 @@ CheckResult check_report(const inspector::DocumentInspection& report, const Prof
     if (profile.pdfx) {
         detail::check_pdfx(report, *profile.pdfx, findings);
     }
+    if (profile.total_ink_coverage) {
+        detail::check_total_ink(*profile.total_ink_coverage, rendered, findings, ink_regions);
+    }
     // Errors first; within a severity, in the order the rules ran.
     std::stable_sort(
         findings.begin(), findings.end(),
@@ -69,6 +82,7 @@ CheckResult check_report(const inspector::DocumentInspection& report, const Prof
         result.verdict = Verdict::warning;
     }
     result.findings = std::move(findings);
+    result.ink_regions = std::move(ink_regions);
     return result;
 }
 
@@ -133,6 +147,9 @@ std::vector<std::string_view> applied_rule_ids(const Profile& profile) {
               id::pdfx_annotations}) {
             ids.push_back(rule);
         }
+    }
+    if (profile.total_ink_coverage) {
+        add_if(profile.total_ink_coverage->level, id::total_ink_coverage);
     }
     return ids;
 }

@@ -107,6 +107,27 @@ Parsed<std::optional<double>> number_at(const Json& object, std::string_view key
     return std::optional<double>{value};
 }
 
+// A list of names (strings), or nothing when the key is left out.
+Parsed<std::optional<std::vector<std::string>>> names_at(const Json& object, std::string_view key,
+                                                         const Place& place) {
+    const auto found = object.find(std::string(key));
+    if (found == object.end()) {
+        return std::optional<std::vector<std::string>>{};
+    }
+    const auto here = place.at(key);
+    if (!found->is_array()) {
+        return std::unexpected(here.error("needs a list of names"));
+    }
+    std::vector<std::string> names;
+    for (const auto& item : *found) {
+        if (!item.is_string() || item.get<std::string>().empty()) {
+            return std::unexpected(here.error("needs a list of names"));
+        }
+        names.push_back(item.get<std::string>());
+    }
+    return std::optional<std::vector<std::string>>{std::move(names)};
+}
+
 // The rule's settings object, or nothing when the rule is left out or false.
 Parsed<const Json*> rule_object(const Json& rules, std::string_view name, const Place& place) {
     const auto found = rules.find(std::string(name));
@@ -181,15 +202,22 @@ Parsed<void> read_member(const Json& object,
     static_assert(std::is_same_v<Value, Level> || std::is_same_v<Value, double> ||
                       std::is_same_v<Value, std::optional<double>> ||
                       std::is_same_v<Value, std::optional<int>> ||
-                      std::is_same_v<Value, std::optional<std::string>>,
-                  "A setting reads a level, a number, a number with a default, a whole number "
-                  "or one of a list of texts.");
+                      std::is_same_v<Value, std::optional<std::string>> ||
+                      std::is_same_v<Value, std::optional<std::vector<std::string>>>,
+                  "A setting reads a level, a number, a number with a default, a whole number, "
+                  "one of a list of texts or a list of names.");
     if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
         auto text = choice_at(object, setting.key, setting.choices, here);
         if (!text) {
             return std::unexpected(std::move(text.error()));
         }
         rule.*Member = std::move(*text);
+    } else if constexpr (std::is_same_v<Value, std::optional<std::vector<std::string>>>) {
+        auto names = names_at(object, setting.key, here);
+        if (!names) {
+            return std::unexpected(std::move(names.error()));
+        }
+        rule.*Member = std::move(*names);
     } else if constexpr (std::is_same_v<Value, Level>) {
         auto level = level_at(object, setting.key, here);
         if (!level) {
@@ -330,6 +358,14 @@ constexpr auto rule_readers = std::tuple{
                             &Profile::pdfx,
                             {{choice_setting<&PdfxRule::require>("require", pdfx_conformances),
                               setting<&PdfxRule::level>("level")}}},
+    RuleReader<TotalInkRule, 5>{
+        "total_ink_coverage",
+        &Profile::total_ink_coverage,
+        {{setting<&TotalInkRule::max_percent>("max_percent", {0, 400, "percent"}),
+          setting<&TotalInkRule::min_area_mm2>("min_area_mm2", {0, 10'000, "square millimetres"}),
+          setting<&TotalInkRule::dpi>("dpi", {18, 1200, "dpi"}),
+          setting<&TotalInkRule::excluded_inks>("excluded_inks"),
+          setting<&TotalInkRule::level>("level")}}},
 };
 
 Parsed<void> read_rules(const Json& rules, const Place& place, Profile& profile) {

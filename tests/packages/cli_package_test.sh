@@ -16,6 +16,8 @@ package=$(echo "$packages"/veltrine-cli_"$version"_*.deb)
 depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends == *libqpdf* ]] || fail "the package does not depend on QPDF's library: $depends"
 [[ $depends != *gtk* && $depends != *webkit* ]] || fail "the command-line package depends on the toolkit: $depends"
+[[ $depends != *ghostscript* && $depends != *libgs* ]] || fail "the command-line package links or requires Ghostscript: $depends"
+[[ $(dpkg-deb -f "$package" Recommends) == *ghostscript* ]] || fail "the package does not recommend ghostscript"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -28,6 +30,7 @@ done
 if command -v readelf >/dev/null; then
   needed=$(readelf -d "$cli" | grep NEEDED || true)
   ! grep -Eiq 'gtk|webkit|gdk|soup|glib' <<<"$needed" || fail "veltrine-cli links the toolkit: $needed"
+  ! grep -Eiq 'libgs' <<<"$needed" || fail "veltrine-cli links Ghostscript: $needed"
 fi
 
 manual=$root/usr/share/man/man1/veltrine-cli.1.gz

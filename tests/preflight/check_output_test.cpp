@@ -30,12 +30,25 @@ TEST(CheckOutput, JsonLineHasTheDocumentedShape) {
     auto report = clean_report();
     report.images = {image(1, 100, 100)};
     const auto profile = builtin_profile("sheetfed-offset");
-    const auto result = check_report(report, *profile);
+    const RenderedFacts rendered; // no ink over the limit
+    const auto result = check_report(report, *profile, &rendered);
     EXPECT_EQ(
         check_result_json("jobs/a \"b\".pdf", *profile, result),
         R"({"file":"jobs/a \"b\".pdf","profile":"sheetfed-offset","verdict":"error","findings":[)"
         R"({"rule":"image-resolution","severity":"error","message":"1 image is under 150 ppi, at 100 ppi, )"
         R"(on page 1.","pages":[1],"refs":[{"kind":"image","index":0}]}]})");
+}
+
+TEST(CheckOutput, JsonLineCarriesTheInkRegionsItsFindingsPointAt) {
+    const auto profile = builtin_profile("sheetfed-offset");
+    RenderedFacts rendered;
+    rendered.total_ink.push_back({2, 380, 1.5, {{10, 20, 30, 40}}});
+    const auto result = check_report(clean_report(), *profile, &rendered);
+    const auto line = check_result_json("a.pdf", *profile, result);
+    EXPECT_NE(line.find(R"("refs":[{"kind":"ink_region","index":0}])"), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(
+        R"("ink_regions":[{"page":2,"x":10.0,"y":20.0,"width":30.0,"height":40.0}]})"))
+        << line;
 }
 
 TEST(CheckOutput, JsonLineReplacesBytesThatAreNotUtf8) {
@@ -50,10 +63,11 @@ TEST(CheckOutput, JunitParsesWithOneCasePerRuleAndFailsOnErrors) {
     failing.pdf_x_claim.reset();
     const auto profile = builtin_profile("sheetfed-offset");
     const auto rules = applied_rule_ids(*profile).size();
+    const RenderedFacts rendered; // no ink over the limit
     const std::string xml =
         junit_begin(*profile) +
-        junit_file("a & <b>.pdf", *profile, check_report(failing, *profile)) +
-        junit_file("clean.pdf", *profile, check_report(clean_report(), *profile)) +
+        junit_file("a & <b>.pdf", *profile, check_report(failing, *profile, &rendered)) +
+        junit_file("clean.pdf", *profile, check_report(clean_report(), *profile, &rendered)) +
         junit_unreadable_file("broken\x01.pdf", "This file is not a PDF.") + junit_end();
     const auto elements = xml_elements(xml);
     ASSERT_TRUE(elements.has_value()) << xml;

@@ -18,10 +18,14 @@ namespace {
 using namespace veltrine::preflight;
 using namespace veltrine::preflight::testing;
 
+// The rules of the findings that count against a file: an info finding
+// (such as total ink not checked without a render) passes.
 std::vector<std::string> rules_found(const CheckResult& result) {
     std::vector<std::string> rules;
     for (const auto& finding : result.findings) {
-        rules.push_back(finding.rule);
+        if (finding.severity != Severity::info) {
+            rules.push_back(finding.rule);
+        }
     }
     return rules;
 }
@@ -60,7 +64,7 @@ TEST(PdfxFiles, EachBrokenPromiseIsFoundAndTheKeptOnesPass) {
         const auto result = check_report(*report, *builtin_profile(test.profile));
         EXPECT_EQ(rules_found(result), test.rules) << test.file << " against " << test.profile;
         for (const auto& finding : result.findings) {
-            EXPECT_EQ(finding.severity, Severity::error) << finding.message;
+            EXPECT_NE(finding.severity, Severity::warning) << finding.message;
         }
     }
 }

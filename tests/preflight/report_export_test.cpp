@@ -36,7 +36,9 @@ DocumentInspection hostile_report() {
 
 std::string exported_html(const DocumentInspection& report, const Profile& profile,
                           const std::string& file) {
-    const auto check = check_report(report, profile);
+    // As after a render that found no ink over the limit.
+    const RenderedFacts rendered;
+    const auto check = check_report(report, profile, &rendered);
     return exported_report_html({file, report, profile, check, version, date});
 }
 
@@ -55,7 +57,8 @@ TEST(ReportExport, HtmlTextEscapesMarkupAndRepairsBytes) {
         {"&amp;", "&amp;amp;"},
     };
     for (const auto& sample : cases) {
-        EXPECT_EQ(veltrine::preflight::detail::markup_text(sample.raw), sample.escaped) << sample.raw;
+        EXPECT_EQ(veltrine::preflight::detail::markup_text(sample.raw), sample.escaped)
+            << sample.raw;
     }
 }
 

@@ -97,9 +97,11 @@ TEST_F(CliJobs, AnyNumberOfJobsGivesTheOutputOfOneInTheOrderNamed) {
     };
     const std::vector<Case> cases = {
         {{"inspect"}, 1},
-        {{"check", "--format", "text"}, 3},
-        {{"check", "--format", "json"}, 3},
-        {{"check", "--format", "junit"}, 3},
+        // Without rendering: the order is the point here, not the total ink
+        // of 460 pages.
+        {{"check", "--no-render", "--format", "text"}, 3},
+        {{"check", "--no-render", "--format", "json"}, 3},
+        {{"check", "--no-render", "--format", "junit"}, 3},
     };
     for (const auto& [command, status] : cases) {
         const auto label = command.back();
@@ -156,7 +158,8 @@ TEST_F(CliJobs, JunitOverManyFilesIsOneDocumentWithEveryFile) {
     }
     files.insert(files.begin() + 5, inputs_.write("junk.pdf", "not a PDF").string());
     files.insert(files.begin() + 9, (inputs_.path() / "gone.pdf").string());
-    const CliRun result = run(joined({"check", "--format", "junit", "-j", "4"}, files));
+    const CliRun result =
+        run(joined({"check", "--no-render", "--format", "junit", "-j", "4"}, files));
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(xml_element_count(result.out, "testsuite"), static_cast<int>(files.size()))
         << result.out.substr(0, 3000);
@@ -361,7 +364,8 @@ TEST_F(CliJobs, HelpAndItsManualPageDescribeEveryCommandOptionAndStatus) {
     }
     for (const char* word :
          {"inspect", "check", "rename-spot", "--profile", "--format", "--jobs", "1024", "2 MiB",
-          "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format"}) {
+          "NO_COLOR", "sheetfed-offset", "digital-press", "wide-format", "separations", "--dpi",
+          "--pages", "--plates", "ghostscript", "coverage_percent", "over_limit_regions"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
         EXPECT_NE(manual.find(word), std::string::npos) << word;
     }

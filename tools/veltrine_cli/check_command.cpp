@@ -9,10 +9,13 @@
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
 #include <veltrine/preflight/profile.hpp>
+#include <veltrine/separations/check_facts.hpp>
+#include <veltrine/separations/separations_document.hpp>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -27,8 +30,25 @@ enum class Format { text, json, junit };
 struct CheckOptions {
     std::string profile = "sheetfed-offset";
     Format format = Format::text;
+    bool render = true; // --no-render leaves out the rules that need one
     FileOptions files;
 };
+
+// Takes --no-render (before "--") out of the arguments, for the shared reader.
+std::vector<char*> without_no_render(std::span<char*> arguments, bool& render) {
+    std::vector<char*> kept;
+    bool options_ended = false;
+    for (char* argument : arguments) {
+        const std::string_view text(argument);
+        if (!options_ended && text == "--no-render") {
+            render = false;
+            continue;
+        }
+        options_ended = options_ended || text == "--";
+        kept.push_back(argument);
+    }
+    return kept;
+}
 
 void write_out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -55,7 +75,8 @@ std::expected<CheckOptions, std::string> parse_options(std::span<char*> argument
              return "The format \"" + value + "\" is not one of text, json or junit.";
          }},
     }};
-    auto files = read_file_options(arguments, own_options);
+    std::vector<char*> rest = without_no_render(arguments, options.render);
+    auto files = read_file_options(rest, own_options);
     if (!files) {
         return std::unexpected(std::move(files.error()));
     }
@@ -109,13 +130,33 @@ std::string text_result(const std::string& file, const preflight::CheckResult& r
     return text;
 }
 
+// The total-ink figures of every page; when the file cannot be opened for
+// rendering, each of its `pages` is listed as failed with the reason.
+preflight::RenderedFacts render_facts(const std::string& path, std::size_t pages,
+                                      const preflight::Profile& profile,
+                                      separations::SeparationsEngine& engine) {
+    auto document = separations::open_separations_document(path, FinalLink::follow);
+    if (!document) {
+        preflight::RenderedFacts facts;
+        for (std::size_t page = 1; page <= pages; ++page) {
+            facts.failures.push_back({static_cast<inspector::PageNumber>(page), document.error()});
+        }
+        return facts;
+    }
+    return separations::render_for_check(engine, *document, profile);
+}
+
 FileOutput check_one(const std::string& path, const preflight::Profile& profile, Format format,
-                     bool colour_on) {
+                     bool colour_on, separations::SeparationsEngine* engine) {
     auto report = inspector::inspect_pdf_file(path);
     if (!report) {
         return {.out = {}, .error = std::move(report.error()), .status = FileStatus::unreadable};
     }
-    const auto result = preflight::check_report(*report, profile);
+    std::optional<preflight::RenderedFacts> rendered;
+    if (engine != nullptr && preflight::needs_render(profile)) {
+        rendered = render_facts(path, report->pages.size(), profile, *engine);
+    }
+    const auto result = preflight::check_report(*report, profile, rendered ? &*rendered : nullptr);
     FileOutput output;
     output.status =
         result.verdict == preflight::Verdict::error ? FileStatus::flagged : FileStatus::done;
@@ -151,12 +192,19 @@ int run_check(std::span<char*> arguments) {
     if (format == Format::junit) {
         write_out(preflight::junit_begin(*profile));
     }
-    // Each worker checks against its own copy of the profile.
+    // Each worker checks against its own copy of the profile; one engine
+    // serves them all, so renders queue one per processor.
     const std::vector<preflight::Profile> profiles(options->files.jobs, *profile);
+    // A check renders each page once and keeps only its figures: no plates
+    // are kept for later.
+    separations::EngineOptions engine_options;
+    engine_options.cache_budget_bytes = 0;
+    separations::SeparationsEngine engine(engine_options);
+    separations::SeparationsEngine* renderer = options->render ? &engine : nullptr;
     const auto summary = run_over_files(
         expand_input_paths(options->files.paths), options->files.jobs,
         [&](unsigned worker, const std::string& path) {
-            return check_one(path, profiles[worker], format, colour_on);
+            return check_one(path, profiles[worker], format, colour_on, renderer);
         },
         [&](const std::string& path, const std::string& error) {
             return format == Format::junit ? preflight::junit_unreadable_file(path, error)

@@ -16,6 +16,10 @@ inline constexpr int check_passed = 0;     // no file has an error finding
 inline constexpr int check_failed = 1;     // some file has an error finding
 inline constexpr int check_unreadable = 3; // some file could not be read or inspected
 
+// `separations`, as `inspect`
+inline constexpr int separations_done = 0;       // every page of every file was rendered
+inline constexpr int separations_unreadable = 1; // some file or page could not be read or rendered
+
 // `rename-spot`
 inline constexpr int rename_done = 0;
 inline constexpr int rename_failed = 1;

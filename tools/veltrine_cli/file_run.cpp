@@ -28,7 +28,8 @@ RunSummary run_over_files(const std::vector<InputPath>& inputs, unsigned jobs, c
         if (unreadable) {
             summary.unreadable = true;
             std::fprintf(stderr, "%s: %s\n", path.c_str(), output.error.c_str());
-            output.out = unreadable_text(path, output.error);
+            // What a file gave before it failed (a command's earlier pages) stays.
+            output.out += unreadable_text(path, output.error);
         }
         summary.flagged = summary.flagged || output.status == FileStatus::flagged;
         std::fwrite(output.out.data(), 1, output.out.size(), stdout);

@@ -5,6 +5,7 @@
 #include "check_command.hpp"
 #include "exit_status.hpp"
 #include "inspect_command.hpp"
+#include "separations_command.hpp"
 #include "usage_text.hpp"
 
 #include <veltrine/inspector/rename_spot.hpp>
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     }
     if (command == "inspect") {
         return veltrine::cli::run_inspect(arguments.subspan(2));
+    }
+    if (command == "separations") {
+        return veltrine::cli::run_separations(arguments.subspan(2));
     }
     if (arguments.size() == 6 && command == "rename-spot") {
         return rename_spot(arguments.subspan(2));

@@ -82,13 +82,25 @@ std::expected<PdfDocument, std::string> PdfDocument::load(const std::string& pat
     if (!source) {
         return std::unexpected(source.error());
     }
-    if (source.value()->size() == 0) {
+    return load_source(*source);
+}
+
+std::expected<PdfDocument, std::string> PdfDocument::load_opened(FileDescriptor descriptor,
+                                                                 std::uint64_t size,
+                                                                 const std::string& description) {
+    return load_source(PreadInputSource::adopt(std::move(descriptor),
+                                               static_cast<qpdf_offset_t>(size), description));
+}
+
+std::expected<PdfDocument, std::string>
+PdfDocument::load_source(const std::shared_ptr<PreadInputSource>& source) {
+    if (source->size() == 0) {
         return std::unexpected(std::string("This file is empty, so it is not a PDF."));
     }
     PdfDocument document;
     try {
         document.qpdf_->setSuppressWarnings(true);
-        document.qpdf_->processInputSource(*source);
+        document.qpdf_->processInputSource(source);
         const auto shape = check_page_tree_shape(*document.qpdf_);
         if (!shape) {
             return std::unexpected(shape.error());

@@ -10,6 +10,7 @@
 #include <veltrine/support/file_descriptor.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <expected>
@@ -21,6 +22,10 @@
 
 class QPDF;
 class QPDFObjectHandle;
+
+namespace veltrine::inspector {
+class PreadInputSource;
+}
 
 namespace veltrine::inspector {
 
@@ -36,6 +41,11 @@ public:
     // no password). The error text is written for the user.
     static std::expected<PdfDocument, std::string> load(const std::string& path,
                                                         FinalLink links = FinalLink::follow);
+
+    // Loads a regular file already open, `size` bytes long, as `load` does;
+    // `description` names it in error texts.
+    static std::expected<PdfDocument, std::string>
+    load_opened(FileDescriptor descriptor, std::uint64_t size, const std::string& description);
 
     PdfDocument(PdfDocument&&) noexcept;
     PdfDocument& operator=(PdfDocument&&) noexcept;
@@ -86,6 +96,8 @@ public:
 
 private:
     PdfDocument();
+    static std::expected<PdfDocument, std::string>
+    load_source(const std::shared_ptr<PreadInputSource>& source);
     std::unique_ptr<QPDF> qpdf_;
     std::vector<ObjectId> page_ids_;
 };

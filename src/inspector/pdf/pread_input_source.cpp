@@ -30,6 +30,12 @@ PreadInputSource::open(const std::string& path, std::string description, FinalLi
         std::move(opened->descriptor), opened->status.st_size, std::move(description)));
 }
 
+std::shared_ptr<PreadInputSource>
+PreadInputSource::adopt(FileDescriptor descriptor, qpdf_offset_t size, std::string description) {
+    return std::shared_ptr<PreadInputSource>(
+        new PreadInputSource(std::move(descriptor), size, std::move(description)));
+}
+
 PreadInputSource::PreadInputSource(FileDescriptor descriptor, qpdf_offset_t size,
                                    std::string description)
     : descriptor_(std::move(descriptor)), size_(size), description_(std::move(description)),

@@ -25,6 +25,10 @@ public:
     static std::expected<std::shared_ptr<PreadInputSource>, std::string>
     open(const std::string& path, std::string description, FinalLink links);
 
+    // Reads a regular file already open, `size` bytes long.
+    static std::shared_ptr<PreadInputSource> adopt(FileDescriptor descriptor, qpdf_offset_t size,
+                                                   std::string description);
+
     PreadInputSource(const PreadInputSource&) = delete;
     PreadInputSource& operator=(const PreadInputSource&) = delete;
     ~PreadInputSource() override = default;

@@ -5,6 +5,7 @@
 #include <veltrine/inspector/report.hpp>
 #include <veltrine/preflight/finding.hpp>
 #include <veltrine/preflight/profile.hpp>
+#include <veltrine/preflight/rendered_facts.hpp>
 
 #include <functional>
 #include <span>
@@ -45,6 +46,11 @@ AnnotationSelection select_printing_annotations(
     const Report& report, const std::function<inspector::PdfBox(const inspector::PageInfo&)>& area,
     std::span<const std::string_view> kinds_left_out);
 
+// Needs the pages rendered: without `rendered` it says it was not checked.
+// Each over-limit area goes into `regions`, which its finding refers to.
+void check_total_ink(const TotalInkRule& rule, const RenderedFacts* rendered, Findings& findings,
+                     std::vector<InkRegion>& regions);
+
 // Rule ids, as findings carry them.
 namespace rule_id {
 inline constexpr std::string_view image_resolution = "image-resolution";
@@ -80,6 +86,7 @@ inline constexpr std::string_view pdfx_transparency = "pdfx-transparency";
 inline constexpr std::string_view pdfx_version_metadata = "pdfx-version-metadata";
 inline constexpr std::string_view pdfx_javascript = "pdfx-javascript";
 inline constexpr std::string_view pdfx_annotations = "pdfx-annotations";
+inline constexpr std::string_view total_ink_coverage = "total-ink-coverage";
 } // namespace rule_id
 
 // Adds a finding when `level` is on.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrine::preflight {
 
@@ -85,6 +86,21 @@ struct PdfxRule {
     Level level;
 };
 
+// Total ink: the sum of the plates at each point of a rendered page, which
+// the paper and press of a printing condition take up to a limit.
+struct TotalInkRule {
+    double max_percent = 300.0;
+    // Smaller over-limit areas do not count.
+    double min_area_mm2 = 4.0;
+    // The resolution the plates are rendered at.
+    std::optional<int> dpi;
+    // Plates that are no ink on paper (varnish, white, die lines) and stay
+    // out of the sum, matched as whole words in any case; the built-in list
+    // when left out.
+    std::optional<std::vector<std::string>> excluded_inks;
+    Level level;
+};
+
 // What the press prints: CMYK (RGB and Lab must be converted first), or any
 // colour (a press that converts on its own).
 enum class Output { cmyk, any };
@@ -104,6 +120,7 @@ struct Profile {
     std::optional<PrintingAnnotationRule> printing_annotations;
     std::optional<IncompleteInspectionRule> incomplete_inspection;
     std::optional<PdfxRule> pdfx;
+    std::optional<TotalInkRule> total_ink_coverage;
 };
 
 // Reads a profile from JSON text; `source` names it in error texts (a file

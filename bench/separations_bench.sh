@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Times veltrine-cli's separations against Ghostscript alone, whole processes
+# from one run each (median of RUNS after a warm-up), and prints the ratios
+# with the machine's load.
+#
+#   bench/separations_bench.sh [VELTRINE_CLI] [RUNS]
+#
+# 1. The plates and figures of one A4 page at 150 dpi (`separations --dpi 150
+#    --pages 1`) against Ghostscript writing the same plates: psdcmyk
+#    rendering at 300 dpi and averaging down to 150 (-dDownScaleFactor=2),
+#    as the core has it do, and plain 150 dpi for comparison. The goal: at
+#    most 1.15 x the first.
+# 2. `check` with the total-ink rule over a document of PAGES pages (1,000
+#    by default; the A4 page repeated), against `check --no-render` and
+#    against `gs -sDEVICE=inkcov` over the same pages at 150 dpi (a peer that
+#    computes only CMYK means).
+#
+# PAGE_PDF names the page to use (its first page); by default the
+# repository's pdflatex-4-pages.pdf, a text page.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+cli=${1:-$root/build/tools/veltrine-cli}
+runs=${2:-5}
+pages=${PAGES:-1000}
+page_pdf=${PAGE_PDF:-$root/tests/corpus/pdfs/py-pdf-samples/pdflatex-4-pages.pdf}
+work=${BENCH_WORK_DIR:-/tmp/veltrine-bench}
+# shellcheck source=timing.sh disable=SC1091
+source "$here/timing.sh"
+
+for tool in gs qpdf; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (make bench installs it)" >&2; exit 1; }
+done
+[ -x "$cli" ] || { echo "missing $cli: build first" >&2; exit 1; }
+mkdir -p "$work"
+
+page=$work/one-page.pdf
+qpdf --empty --pages "$page_pdf" 1 -- "$page"
+book=$work/book-$pages.pdf
+if [ ! -f "$book" ]; then
+  copies=()
+  for _ in $(seq "$pages"); do copies+=("$page" 1); done
+  qpdf --empty --pages "${copies[@]}" -- "$book"
+fi
+gs_plates=(gs -q -dSAFER -dBATCH -dNOPAUSE -dNOINTERPOLATE -dUseCropBox -sDEVICE=psdcmyk
+  -sOutputFile="$work/plates.psd")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+read -r ours ours_kib < <(measure "$runs" "$cli" separations --dpi 150 --pages 1 "$page")
+read -r gs300 gs300_kib < <(measure "$runs" "${gs_plates[@]}" -r300 -dDownScaleFactor=2 "$page")
+read -r gs150 gs150_kib < <(measure "$runs" "${gs_plates[@]}" -r150 "$page")
+echo "one A4 page, 150 dpi figures:"
+printf '  veltrine-cli separations   %6.2f s  %7d KiB\n' "$ours" "$ours_kib"
+printf '  gs psdcmyk 300 dpi, by 2   %6.2f s  %7d KiB   ratio %s (goal <= 1.15)\n' \
+  "$gs300" "$gs300_kib" "$(ratio "$ours" "$gs300")"
+printf '  gs psdcmyk 150 dpi         %6.2f s  %7d KiB   ratio %s\n' \
+  "$gs150" "$gs150_kib" "$(ratio "$ours" "$gs150")"
+
+export WARMUP=0 # read by measure, from timing.sh
+read -r rendered rendered_kib < <(measure 1 "$cli" check --format json "$book")
+read -r quick quick_kib < <(measure 1 "$cli" check --no-render --format json "$book")
+read -r inkcov inkcov_kib < <(measure 1 gs -q -dSAFER -dBATCH -dNOPAUSE -r150 -sDEVICE=inkcov \
+  -sOutputFile=/dev/null "$book")
+echo "check over $pages pages (one run each):"
+printf '  check (total ink rendered) %8.2f s  %7d KiB\n' "$rendered" "$rendered_kib"
+printf '  check --no-render          %8.2f s  %7d KiB   check / no-render %s\n' \
+  "$quick" "$quick_kib" "$(ratio "$rendered" "$quick")"
+printf '  gs -sDEVICE=inkcov         %8.2f s  %7d KiB   check / inkcov %s\n' \
+  "$inkcov" "$inkcov_kib" "$(ratio "$rendered" "$inkcov")"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,61 @@
+// One page's plates and figures: rendered by Ghostscript as a separate
+// program, one render per processor at a time, kept within a memory budget.
+#pragma once
+
+#include <veltrine/separations/ink_settings.hpp>
+#include <veltrine/separations/page_separations.hpp>
+#include <veltrine/separations/render_limits.hpp>
+#include <veltrine/separations/separations_document.hpp>
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace veltrine::separations {
+
+// The plates' resolution the figures use unless told otherwise.
+inline constexpr unsigned default_dpi = 150;
+// Below 18 dpi a pixel is wider than a millimetre; above 1,200 an A4 page's
+// plates pass the pixel limit.
+inline constexpr unsigned min_dpi = 18;
+inline constexpr unsigned max_dpi = 1200;
+
+struct PageSeparations {
+    PageFigures figures;
+    std::string colour_profile; // the name of the profile the render used
+    std::shared_ptr<const SeparatedPage> plates;
+};
+
+struct EngineOptions {
+    RenderLimits limits;
+    // Plates of about twenty A4 pages at 150 dpi.
+    std::size_t cache_budget_bytes = std::size_t{256} << 20;
+    std::size_t concurrent_renders = 0; // 0: one per processor
+    // Rendered at this multiple of the resolution and averaged down, so that
+    // coverage follows the area shapes cover rather than the pixels they
+    // touch.
+    std::size_t oversampling = 2;
+    std::string program = "gs"; // looked up on the PATH at each render
+};
+
+class SeparationsEngine {
+public:
+    explicit SeparationsEngine(EngineOptions options = {});
+    SeparationsEngine(const SeparationsEngine&) = delete;
+    SeparationsEngine& operator=(const SeparationsEngine&) = delete;
+    ~SeparationsEngine();
+
+    // The page's figures (1-based page), rendering unless the same file,
+    // page, resolution and profile were rendered before. Safe to call from
+    // several threads. The error is one sentence for the user.
+    std::expected<PageSeparations, std::string> page(const SeparationsDocument& document,
+                                                     std::size_t page, unsigned dpi,
+                                                     const InkSettings& settings);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace veltrine::separations

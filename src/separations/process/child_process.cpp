@@ -1,0 +1,258 @@
+#include "process/child_process.hpp"
+
+#include <veltrine/support/file_descriptor.hpp>
+#include <veltrine/support/system_error_text.hpp>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace veltrine::separations {
+
+namespace {
+
+// Enough of a failing program's standard error to name the reason; a program
+// that writes more is still drained, the rest is dropped.
+constexpr std::size_t kept_error_bytes = 16 * 1024;
+
+struct Pipe {
+    FileDescriptor read;
+    FileDescriptor write;
+};
+
+std::expected<Pipe, int> make_pipe() {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        return std::unexpected(errno);
+    }
+    return Pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+}
+
+// A copy of `descriptor` numbered `at_least` or above, closed on exec, so
+// that the child's renumbering never overwrites a source it still needs.
+std::expected<FileDescriptor, int> duplicate_above(int descriptor, int at_least) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, at_least);
+    if (copy < 0) {
+        return std::unexpected(errno);
+    }
+    return FileDescriptor(copy);
+}
+
+void set_limit(int resource, rlim_t value) {
+    if (value == RLIM_INFINITY) {
+        return;
+    }
+    const struct rlimit limit { value, value };
+    ::setrlimit(resource, &limit);
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void become_program(const char* program, char* const* argv, int null_input, int output,
+                                 int error_output, std::span<const int> sources, int report,
+                                 const ChildLimits& limits) {
+    ::setpgid(0, 0);
+    set_limit(RLIMIT_AS, limits.address_space_bytes);
+    set_limit(RLIMIT_CPU, limits.cpu_seconds);
+    set_limit(RLIMIT_FSIZE, limits.file_size_bytes);
+    set_limit(RLIMIT_CORE, 0);
+    bool placed =
+        ::dup2(null_input, 0) == 0 && ::dup2(output, 1) == 1 && ::dup2(error_output, 2) == 2;
+    for (std::size_t index = 0; placed && index < sources.size(); ++index) {
+        const int target = 3 + static_cast<int>(index);
+        placed = ::dup2(sources[index], target) == target;
+    }
+    if (placed) {
+        // Whatever else this process holds stays behind.
+        ::syscall(SYS_close_range, 3U + static_cast<unsigned>(sources.size()), ~0U,
+                  CLOSE_RANGE_CLOEXEC);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execve(program, argv, environ);
+    }
+    const int failure = errno;
+    [[maybe_unused]] const auto written = ::write(report, &failure, sizeof failure);
+    ::_exit(127);
+}
+
+int open_pidfd(pid_t child) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+}
+
+void kill_group(pid_t group) {
+    ::kill(-group, SIGKILL);
+}
+
+// Drains both pipes until they close and the child has ended, or until the
+// deadline or the reader stops it. Returns how it ended, before the child is
+// reaped.
+ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescriptor errors,
+                        std::chrono::milliseconds wall_time, const OutputReader& read_output,
+                        std::string& error_text) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + wall_time;
+    std::array<char, 64 * 1024> buffer{};
+    bool exited = false;
+    while (output.valid() || errors.valid() || !exited) {
+        std::array<pollfd, 3> watched{};
+        nfds_t count = 0;
+        const auto add = [&](int descriptor) {
+            if (descriptor >= 0) {
+                watched[count++] = pollfd{descriptor, POLLIN, 0};
+            }
+        };
+        add(output.get());
+        add(errors.get());
+        add(exited ? -1 : pidfd);
+        int timeout = -1;
+        if (wall_time.count() > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+            if (left.count() <= 0) {
+                kill_group(child);
+                return ChildOutcome::End::timed_out;
+            }
+            timeout = static_cast<int>(std::min<long long>(left.count(), 1000 * 60));
+        }
+        if (pidfd < 0 && !exited) {
+            // Without a process descriptor the end is seen when the pipes close.
+            timeout = timeout < 0 ? 100 : std::min(timeout, 100);
+        }
+        const int ready = ::poll(watched.data(), count, timeout);
+        if (ready < 0 && errno != EINTR) {
+            kill_group(child);
+            return ChildOutcome::End::signalled;
+        }
+        if (pidfd < 0 && !exited) {
+            siginfo_t info{};
+            exited = ::waitid(P_PID, static_cast<id_t>(child), &info,
+                              WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                     info.si_pid == child;
+        }
+        for (nfds_t index = 0; index < count; ++index) {
+            if (watched[index].revents == 0) {
+                continue;
+            }
+            const int descriptor = watched[index].fd;
+            if (descriptor == pidfd) {
+                exited = true;
+                continue;
+            }
+            const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            if (got <= 0) {
+                (descriptor == output.get() ? output : errors) = FileDescriptor();
+                continue;
+            }
+            const auto piece = std::span<const char>(buffer.data(), static_cast<std::size_t>(got));
+            if (descriptor == output.get()) {
+                if (!read_output(piece)) {
+                    kill_group(child);
+                    return ChildOutcome::End::stopped_by_reader;
+                }
+            } else if (error_text.size() < kept_error_bytes) {
+                error_text.append(piece.data(),
+                                  std::min(piece.size(), kept_error_bytes - error_text.size()));
+            }
+        }
+    }
+    return ChildOutcome::End::exited;
+}
+
+} // namespace
+
+std::expected<ChildOutcome, std::string> run_child(const std::string& program,
+                                                   const std::vector<std::string>& arguments,
+                                                   std::span<const int> inherited,
+                                                   const ChildLimits& limits,
+                                                   const OutputReader& read_output) {
+    const auto failed = [](int error) {
+        return std::unexpected("The renderer could not be started: " + system_error_text(error) +
+                               ".");
+    };
+    FileDescriptor null_input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!null_input.valid()) {
+        return failed(errno);
+    }
+    auto output = make_pipe();
+    auto errors = make_pipe();
+    auto report = make_pipe();
+    if (!output || !errors || !report) {
+        return failed(!output ? output.error() : !errors ? errors.error() : report.error());
+    }
+    const int first_free = 3 + static_cast<int>(inherited.size());
+    std::vector<FileDescriptor> sources;
+    std::vector<int> source_numbers;
+    for (const int descriptor : inherited) {
+        auto copy = duplicate_above(descriptor, first_free);
+        if (!copy) {
+            return failed(copy.error());
+        }
+        source_numbers.push_back(copy->get());
+        sources.push_back(std::move(*copy));
+    }
+    std::vector<char*> argv;
+    std::vector<std::string> owned = arguments;
+    for (auto& argument : owned) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return failed(errno);
+    }
+    if (child == 0) {
+        become_program(program.c_str(), argv.data(), null_input.get(), output->write.get(),
+                       errors->write.get(), source_numbers, report->write.get(), limits);
+    }
+    // Both sides set the group, so a kill aimed at it never misses.
+    ::setpgid(child, child);
+    output->write = FileDescriptor();
+    errors->write = FileDescriptor();
+    report->write = FileDescriptor();
+    sources.clear();
+
+    int start_error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report->read.get(), &start_error, sizeof start_error);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof start_error)) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return failed(start_error);
+    }
+
+    const FileDescriptor pidfd(open_pidfd(child));
+    ChildOutcome outcome;
+    outcome.end = watch(child, pidfd.get(), std::move(output->read), std::move(errors->read),
+                        limits.wall_time, read_output, outcome.standard_error);
+    // Anything the program left running in its group goes with it.
+    kill_group(child);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (outcome.end == ChildOutcome::End::exited) {
+        if (WIFSIGNALED(status)) {
+            outcome.end = ChildOutcome::End::signalled;
+            outcome.signal_number = WTERMSIG(status);
+        } else {
+            outcome.exit_code = WEXITSTATUS(status);
+        }
+    }
+    return outcome;
+}
+
+} // namespace veltrine::separations

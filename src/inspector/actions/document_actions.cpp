@@ -12,7 +12,7 @@ namespace veltrine::inspector {
 namespace {
 
 struct Where {
-    const char* trigger;
+    const char* trigger = "";
     std::optional<PageNumber> page;
 };
 

@@ -383,27 +383,29 @@ private:
 } // namespace
 
 void check_pdfx(const Report& report, const PdfxRule& rule, Findings& findings) {
-    const auto& claim = report.pdf_x_claim;
-    const auto claimed = claim ? family_of(*claim) : std::nullopt;
-    const auto required = rule.require ? family_of(*rule.require) : std::nullopt;
-    if (rule.require && !(claimed && claim->starts_with(*rule.require))) {
+    const bool claims = report.pdf_x_claim.has_value();
+    const std::string claim = report.pdf_x_claim.value_or("");
+    const auto claimed = claims ? family_of(claim) : std::nullopt;
+    const std::string required_name = rule.require.value_or("");
+    const auto required = rule.require ? family_of(required_name) : std::nullopt;
+    if (rule.require && !(claimed && claim.starts_with(required_name))) {
         add_finding(
             findings, rule_id::pdfx_conformance, rule.level,
-            claim ? "The file claims " + *claim + "; this profile requires " + *rule.require + "."
-                  : "The file makes no PDF/X claim; this profile requires " + *rule.require + ".",
+            claims ? "The file claims " + claim + "; this profile requires " + required_name + "."
+                   : "The file makes no PDF/X claim; this profile requires " + required_name + ".",
             {}, {});
     }
-    if (claim && !claimed && rule.level) {
+    if (claims && !claimed && rule.level) {
         add_finding(findings, rule_id::pdfx_conformance, Level{Severity::info},
-                    "The file claims " + *claim +
+                    "The file claims " + claim +
                         "; only PDF/X-1a, PDF/X-3 and PDF/X-4 claims are verified.",
                     {}, {});
     }
     std::optional<Conformance> checked;
     if (claimed) {
-        checked = Conformance{*claimed, *claim};
+        checked = Conformance{*claimed, claim};
     } else if (required) {
-        checked = Conformance{*required, *rule.require};
+        checked = Conformance{*required, required_name};
     }
     if (checked) {
         PdfxCheck(report, *checked, rule.level, findings).run();

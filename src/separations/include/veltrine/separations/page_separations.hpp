@@ -1,6 +1,7 @@
 // The figures of one page's separations, as the core reports them.
 #pragma once
 
+#include <veltrine/inspector/report.hpp>
 #include <veltrine/separations/plate_raster.hpp>
 
 #include <array>
@@ -10,15 +11,9 @@
 
 namespace veltrine::separations {
 
-// A rectangle in the page's default user space, in PDF points.
-struct PointRect {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-
-    friend bool operator==(const PointRect&, const PointRect&) = default;
-};
+// A rectangle in the page's default user space, in PDF points: the report's
+// own box type.
+using PointRect = inspector::PdfBox;
 
 struct PlateFigures {
     std::string name;

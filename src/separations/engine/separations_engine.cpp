@@ -83,4 +83,13 @@ SeparationsEngine::page(const SeparationsDocument& document, std::size_t page, u
     return result;
 }
 
+TotalInkFigures SeparationsEngine::total_ink(const SeparationsDocument& document,
+                                             const PageSeparations& page,
+                                             const InkSettings& settings) {
+    const PageGeometry& geometry = document.pages.at(page.figures.page - 1);
+    const PageMapping mapping(geometry.rendered, geometry.rotation, page.plates->width,
+                              page.plates->height);
+    return total_ink_figures(*page.plates, mapping, mapping.to_pixels(geometry.box), settings);
+}
+
 } // namespace veltrine::separations

@@ -29,20 +29,41 @@ unsigned check_dpi(const preflight::Profile& profile) {
 preflight::RenderedFacts render_for_check(SeparationsEngine& engine,
                                           const SeparationsDocument& document,
                                           const preflight::Profile& profile) {
-    preflight::RenderedFacts facts;
-    facts.dpi = check_dpi(profile);
     const InkSettings settings = ink_settings(profile);
+    return std::move(
+        render_for_checks(engine, document, check_dpi(profile), std::span(&settings, 1)).front());
+}
+
+std::vector<preflight::RenderedFacts> render_for_checks(SeparationsEngine& engine,
+                                                        const SeparationsDocument& document,
+                                                        unsigned dpi,
+                                                        std::span<const InkSettings> settings) {
+    std::vector<preflight::RenderedFacts> facts(settings.size());
+    for (auto& each : facts) {
+        each.dpi = dpi;
+    }
+    if (settings.empty()) {
+        return facts;
+    }
+    // Per page, the total-ink figures against each settings, or the reason the
+    // page could not be rendered.
+    using PageTotals = std::expected<std::vector<TotalInkFigures>, std::string>;
+    std::vector<PageTotals> pages(document.pages.size(), std::unexpected(std::string()));
     // The pages go to the engine from one thread per processor, so they
     // render side by side as far as its queue lets them.
-    std::vector<std::expected<PageSeparations, std::string>> pages(document.pages.size(),
-                                                                   std::unexpected(std::string()));
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t index = next++; index < pages.size(); index = next++) {
-            pages[index] = engine.page(document, index + 1, facts.dpi, settings);
-            if (pages[index]) {
-                pages[index]->plates.reset(); // the figures are what the check keeps
+            auto page = engine.page(document, index + 1, dpi, settings.front());
+            if (!page) {
+                pages[index] = std::unexpected(std::move(page.error()));
+                continue;
             }
+            std::vector<TotalInkFigures> totals{std::move(page->figures.total_ink)};
+            for (const InkSettings& other : settings.subspan(1)) {
+                totals.push_back(SeparationsEngine::total_ink(document, *page, other));
+            }
+            pages[index] = std::move(totals);
         }
     };
     {
@@ -58,18 +79,20 @@ preflight::RenderedFacts render_for_check(SeparationsEngine& engine,
     const auto rounded = [](double value) { return std::round(value * 100.0) / 100.0; };
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const auto page_number = static_cast<inspector::PageNumber>(index + 1);
-        if (!pages[index]) {
-            facts.failures.push_back({page_number, std::move(pages[index].error())});
-            continue;
+        for (std::size_t which = 0; which < facts.size(); ++which) {
+            if (!pages[index]) {
+                facts[which].failures.push_back({page_number, pages[index].error()});
+                continue;
+            }
+            const TotalInkFigures& total = (*pages[index])[which];
+            preflight::PageTotalInk ink{
+                page_number, total.max_percent, total.over_limit_area_percent, {}};
+            for (const PointRect& region : total.over_limit_regions) {
+                ink.over_limit_regions.push_back({rounded(region.x), rounded(region.y),
+                                                  rounded(region.width), rounded(region.height)});
+            }
+            facts[which].total_ink.push_back(std::move(ink));
         }
-        const TotalInkFigures& total = pages[index]->figures.total_ink;
-        preflight::PageTotalInk ink{
-            page_number, total.max_percent, total.over_limit_area_percent, {}};
-        for (const PointRect& region : total.over_limit_regions) {
-            ink.over_limit_regions.push_back({rounded(region.x), rounded(region.y),
-                                              rounded(region.width), rounded(region.height)});
-        }
-        facts.total_ink.push_back(std::move(ink));
     }
     return facts;
 }

@@ -19,6 +19,8 @@ struct InkSettings {
     std::vector<std::string> non_ink_names = default_non_ink_names();
 
     static std::vector<std::string> default_non_ink_names();
+
+    friend bool operator==(const InkSettings&, const InkSettings&) = default;
 };
 
 // True when `plate` names a varnish, white, die line or another plate in

@@ -53,6 +53,11 @@ public:
                                                      std::size_t page, unsigned dpi,
                                                      const InkSettings& settings);
 
+    // The total-ink figures of a page already rendered (its plates still
+    // held) against other settings, without rendering again.
+    static TotalInkFigures total_ink(const SeparationsDocument& document,
+                                     const PageSeparations& page, const InkSettings& settings);
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -17,6 +17,8 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,26 +77,39 @@ FileOutput separate_one(const FileJob& job, const std::string& path) {
     if (!document) {
         return {.out = {}, .error = std::move(document.error()), .status = FileStatus::unreadable};
     }
-    for (const std::size_t page : job.options.pages.pages(document->pages.size())) {
-        auto result = job.engine.page(*document, page, job.options.dpi, job.settings);
-        if (!result) {
+    const std::vector<std::size_t> pages = job.options.pages.pages(document->pages.size());
+    // Each page's line or the sentence saying why it has none, written as the
+    // engine hands the pages over (from several threads, a page each).
+    std::map<std::size_t, std::expected<std::string, std::string>> lines;
+    std::mutex lines_mutex;
+    job.engine.pages(
+        *document, pages, job.options.dpi, job.settings,
+        [&](std::size_t page, std::expected<separations::PageSeparations, std::string> result) {
+            std::expected<std::string, std::string> line = std::unexpected(std::string());
+            if (!result) {
+                line = std::unexpected(std::move(result.error()));
+            } else if (auto written = job.options.plates
+                                          ? separations::write_plate_images(
+                                                *job.options.plates, plate_stem(path), page,
+                                                *result->plates)
+                                          : std::expected<void, std::string>();
+                       !written) {
+                line = std::unexpected(std::move(written.error()));
+            } else {
+                line = separations::separations_to_json(path, *result) + "\n";
+            }
+            const std::lock_guard lock(lines_mutex);
+            lines.insert_or_assign(page, std::move(line));
+        });
+    for (const std::size_t page : pages) {
+        const auto& line = lines.at(page);
+        if (line) {
+            output.out += *line;
+        } else if (output.error.empty()) {
             // The other pages still go out; the first failure names the file.
-            if (output.error.empty()) {
-                output.error = std::move(result.error());
-                output.status = FileStatus::unreadable;
-            }
-            continue;
+            output.error = line.error();
+            output.status = FileStatus::unreadable;
         }
-        if (job.options.plates) {
-            auto written = separations::write_plate_images(*job.options.plates, plate_stem(path),
-                                                           page, *result->plates);
-            if (!written && output.error.empty()) {
-                output.error = std::move(written.error());
-                output.status = FileStatus::unreadable;
-            }
-        }
-        output.out += separations::separations_to_json(path, *result);
-        output.out.push_back('\n');
     }
     return output;
 }
@@ -138,7 +153,10 @@ int run_separations(std::span<char*> arguments) {
     }
     const separations::InkSettings settings = separations::ink_settings(*profile);
     // One engine for all files: renders queue one per processor whatever -j says.
-    separations::SeparationsEngine engine;
+    // Plates are written or summed up as each page arrives; none are kept.
+    separations::EngineOptions engine_options;
+    engine_options.cache_budget_bytes = 0;
+    separations::SeparationsEngine engine(engine_options);
     const FileJob job{options, settings, engine};
     const auto summary = run_over_files(
         expand_input_paths(files->paths), files->jobs,

@@ -31,7 +31,7 @@ struct Area {
 
 } // namespace
 
-MaskRegions mask_regions(const std::vector<std::uint8_t>& mask, std::size_t width,
+MaskRegions mask_regions(std::span<const std::uint8_t> mask, std::size_t width,
                          std::size_t height, std::size_t cell, std::size_t min_pixels) {
     MaskRegions result;
     cell = std::max<std::size_t>(cell, 1);

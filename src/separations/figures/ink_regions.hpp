@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace veltrine::separations {
@@ -19,7 +20,7 @@ struct MaskRegions {
 // than `min_pixels` set pixels, and gives the rest as rectangles: the cells of
 // an area merged row by row into runs and runs of equal span stacked, each
 // rectangle shrunk to the set pixels inside it.
-MaskRegions mask_regions(const std::vector<std::uint8_t>& mask, std::size_t width,
+MaskRegions mask_regions(std::span<const std::uint8_t> mask, std::size_t width,
                          std::size_t height, std::size_t cell, std::size_t min_pixels);
 
 } // namespace veltrine::separations

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 namespace veltrine::separations {
 
@@ -29,12 +31,20 @@ std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const Pixel
         std::uint64_t inked = 0;
         std::uint8_t most = 0;
         for (std::size_t y = box.y0; y < box.y1; ++y) {
+            // A row's sums fit 32 bits and its loop has no branch, so the
+            // compiler works on many pixels at once.
             const std::uint8_t* row = plate.ink.data() + y * plates.width;
+            std::uint32_t row_sum = 0;
+            std::uint32_t row_inked = 0;
+            std::uint8_t row_most = 0;
             for (std::size_t x = box.x0; x < box.x1; ++x) {
-                sum += row[x];
-                inked += row[x] != 0 ? 1U : 0U;
-                most = std::max(most, row[x]);
+                row_sum += row[x];
+                row_inked += static_cast<std::uint32_t>(row[x] != 0);
+                row_most = std::max(row_most, row[x]);
             }
+            sum += row_sum;
+            inked += row_inked;
+            most = std::max(most, row_most);
         }
         figures.push_back(PlateFigures{
             .name = plate.name,
@@ -61,27 +71,58 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
         }
     }
     const std::size_t pixels = plates.width * plates.height;
-    std::vector<std::uint16_t> total(pixels, 0);
-    for (const PlateRaster* plate : counted) {
+    // Every element is written before it is read: no zeroing first.
+    const auto total = std::make_unique_for_overwrite<std::uint16_t[]>(pixels);
+    std::uint16_t* sum = total.get();
+    if (counted.empty()) {
+        std::fill_n(sum, pixels, std::uint16_t{0});
+    }
+    for (std::size_t which = 0; which < counted.size(); ++which) {
+        const std::uint8_t* ink = counted[which]->ink.data();
+        if (which == 0) {
+            std::copy_n(ink, pixels, sum);
+            continue;
+        }
         for (std::size_t index = 0; index < pixels; ++index) {
-            total[index] = static_cast<std::uint16_t>(total[index] + plate->ink[index]);
+            sum[index] = static_cast<std::uint16_t>(sum[index] + ink[index]);
         }
     }
-    // Over the limit when total / 255 × 100 > limit.
+    // Over the limit when total / 255 × 100 > limit: the total is a whole
+    // number, so above the largest whole number the limit allows (none
+    // allowed, -1, for a limit below zero).
     const double threshold = settings.max_percent * 255.0 / 100.0;
-    std::vector<std::uint8_t> over(pixels, 0);
+    const std::int32_t allowed =
+        threshold < 0.0
+            ? -1
+            : static_cast<std::int32_t>(std::min(std::floor(threshold + 1e-9), 65535.0));
+    const auto over = std::make_unique_for_overwrite<std::uint8_t[]>(pixels);
     std::uint16_t most = 0;
     std::uint64_t over_in_box = 0;
+    std::uint64_t over_anywhere = 0;
     for (std::size_t y = 0; y < plates.height; ++y) {
+        const std::uint16_t* row = sum + y * plates.width;
+        std::uint8_t* marks = over.get() + y * plates.width;
+        std::uint16_t row_most = 0;
         for (std::size_t x = 0; x < plates.width; ++x) {
-            const std::size_t index = y * plates.width + x;
-            most = std::max(most, total[index]);
-            if (static_cast<double>(total[index]) > threshold + 1e-9) {
-                over[index] = 1;
-                if (x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) {
-                    ++over_in_box;
-                }
+            row_most = row[x] > row_most ? row[x] : row_most;
+        }
+        most = std::max(most, row_most);
+        if (static_cast<std::int32_t>(row_most) <= allowed) {
+            std::fill_n(marks, plates.width, std::uint8_t{0});
+            continue;
+        }
+        std::uint32_t row_over = 0;
+        for (std::size_t x = 0; x < plates.width; ++x) {
+            marks[x] = static_cast<std::uint8_t>(static_cast<std::int32_t>(row[x]) > allowed);
+            row_over += marks[x];
+        }
+        over_anywhere += row_over;
+        if (y >= box.y0 && y < box.y1) {
+            std::uint32_t box_over = 0;
+            for (std::size_t x = box.x0; x < box.x1; ++x) {
+                box_over += marks[x];
             }
+            over_in_box += box_over;
         }
     }
     figures.max_percent = percent_of_full_ink(most, 1);
@@ -93,7 +134,11 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
         std::max(1.0, std::round(region_cell_mm / std::sqrt(std::max(pixel_mm2, 1e-12)))));
     const auto min_pixels = static_cast<std::size_t>(
         std::max(1.0, std::ceil(settings.min_area_mm2 / std::max(pixel_mm2, 1e-12))));
-    const MaskRegions regions = mask_regions(over, plates.width, plates.height, cell, min_pixels);
+    if (over_anywhere == 0) {
+        return figures;
+    }
+    const MaskRegions regions =
+        mask_regions(std::span<const std::uint8_t>(over.get(), pixels), plates.width, plates.height, cell, min_pixels);
     for (const PixelRect& rect : regions.rectangles) {
         figures.over_limit_regions.push_back(mapping.to_points(rect));
     }

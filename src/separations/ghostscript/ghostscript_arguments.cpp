@@ -4,9 +4,9 @@ namespace veltrine::separations {
 
 std::vector<std::string> ghostscript_arguments(const std::string& program,
                                                const GhostscriptRender& render) {
+    const bool run = render.last_page != 0;
     std::vector<std::string> arguments = {
         program,
-        "-q",
         "-dSAFER",
         "-dBATCH",
         "-dNOPAUSE",
@@ -15,7 +15,7 @@ std::vector<std::string> ghostscript_arguments(const std::string& program,
         // device seeks between the plates as it writes them, so its output
         // must be a file: through a pipe it is cut short without an error.
         "-sDEVICE=psdcmyk",
-        std::string("-sOutputFile=") + image_file,
+        std::string("-sOutputFile=") + (run ? render.output_pattern : image_file),
         // Overprinted inks stay on the plates beneath, as on press.
         "-dOverprint=/enable",
         "-dNOINTERPOLATE",
@@ -25,16 +25,24 @@ std::vector<std::string> ghostscript_arguments(const std::string& program,
         render.bleed_box ? "-dUseBleedBox" : "-dUseCropBox",
         "-r" + std::to_string(render.resolution),
         "-dFirstPage=" + std::to_string(render.page),
-        "-dLastPage=" + std::to_string(render.page),
+        "-dLastPage=" + std::to_string(run ? render.last_page : render.page),
     };
+    if (run) {
+        // A page that fails would otherwise be left out, and every image
+        // after it would be taken for the page before.
+        arguments.emplace_back("-dPDFSTOPONERROR");
+    } else {
+        arguments.insert(arguments.begin() + 1, "-q");
+    }
     if (render.downscale > 1) {
         arguments.push_back("-dDownScaleFactor=" + std::to_string(render.downscale));
     }
     if (render.with_profile) {
         // As output profile alone it would convert DeviceCMYK again; as the
         // default CMYK profile too, CMYK numbers reach the plates unchanged.
-        arguments.push_back(std::string("-sOutputICCProfile=") + profile_file);
-        arguments.push_back(std::string("-sDefaultCMYKProfile=") + profile_file);
+        const std::string profile = run ? run_profile_file : profile_file;
+        arguments.push_back("-sOutputICCProfile=" + profile);
+        arguments.push_back("-sDefaultCMYKProfile=" + profile);
     }
     arguments.push_back(rendered_file);
     return arguments;

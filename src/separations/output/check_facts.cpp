@@ -1,10 +1,8 @@
 #include <veltrine/separations/check_facts.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <expected>
-#include <thread>
 #include <vector>
 
 namespace veltrine::separations {
@@ -49,32 +47,23 @@ std::vector<preflight::RenderedFacts> render_for_checks(SeparationsEngine& engin
     // page could not be rendered.
     using PageTotals = std::expected<std::vector<TotalInkFigures>, std::string>;
     std::vector<PageTotals> pages(document.pages.size(), std::unexpected(std::string()));
-    // The pages go to the engine from one thread per processor, so they
-    // render side by side as far as its queue lets them.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next++; index < pages.size(); index = next++) {
-            auto page = engine.page(document, index + 1, dpi, settings.front());
-            if (!page) {
-                pages[index] = std::unexpected(std::move(page.error()));
-                continue;
-            }
-            std::vector<TotalInkFigures> totals{std::move(page->figures.total_ink)};
-            for (const InkSettings& other : settings.subspan(1)) {
-                totals.push_back(SeparationsEngine::total_ink(document, *page, other));
-            }
-            pages[index] = std::move(totals);
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        const std::size_t count =
-            std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), pages.size());
-        for (std::size_t worker = 1; worker < count; ++worker) {
-            workers.emplace_back(work);
-        }
-        work();
+    std::vector<std::size_t> numbers(document.pages.size());
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        numbers[index] = index + 1;
     }
+    // Each page's plates are let go once its figures are worked out.
+    engine.pages(document, numbers, dpi, settings.front(),
+                 [&](std::size_t page, std::expected<PageSeparations, std::string> result) {
+                     if (!result) {
+                         pages[page - 1] = std::unexpected(std::move(result.error()));
+                         return;
+                     }
+                     std::vector<TotalInkFigures> totals{std::move(result->figures.total_ink)};
+                     for (const InkSettings& other : settings.subspan(1)) {
+                         totals.push_back(SeparationsEngine::total_ink(document, *result, other));
+                     }
+                     pages[page - 1] = std::move(totals);
+                 });
     // A hundredth of a point is far finer than a pixel of the render.
     const auto rounded = [](double value) { return std::round(value * 100.0) / 100.0; };
     for (std::size_t index = 0; index < pages.size(); ++index) {

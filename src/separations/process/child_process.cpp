@@ -96,10 +96,14 @@ void kill_group(pid_t group) {
 // deadline or the reader stops it. Returns how it ended, before the child is
 // reaped.
 ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescriptor errors,
-                        std::chrono::milliseconds wall_time, const OutputReader& read_output,
+                        const ChildLimits& limits, const OutputReader& read_output,
                         std::string& error_text) {
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + wall_time;
+    const auto started = clock::now();
+    const auto wall_deadline = limits.wall_time.count() > 0 ? started + limits.wall_time
+                                                            : clock::time_point::max();
+    auto quiet_deadline = limits.quiet_time.count() > 0 ? started + limits.quiet_time
+                                                        : clock::time_point::max();
     std::array<char, 64 * 1024> buffer{};
     bool exited = false;
     while (output.valid() || errors.valid() || !exited) {
@@ -114,7 +118,8 @@ ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescr
         add(errors.get());
         add(exited ? -1 : pidfd);
         int timeout = -1;
-        if (wall_time.count() > 0) {
+        const auto deadline = std::min(wall_deadline, quiet_deadline);
+        if (deadline != clock::time_point::max()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0) {
@@ -160,6 +165,9 @@ ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescr
                 if (!read_output(piece)) {
                     kill_group(child);
                     return ChildOutcome::End::stopped_by_reader;
+                }
+                if (limits.quiet_time.count() > 0) {
+                    quiet_deadline = clock::now() + limits.quiet_time;
                 }
             } else if (error_text.size() < kept_error_bytes) {
                 error_text.append(piece.data(),
@@ -238,7 +246,7 @@ std::expected<ChildOutcome, std::string> run_child(const std::string& program,
     const FileDescriptor pidfd(open_pidfd(child));
     ChildOutcome outcome;
     outcome.end = watch(child, pidfd.get(), std::move(output->read), std::move(errors->read),
-                        limits.wall_time, read_output, outcome.standard_error);
+                        limits, read_output, outcome.standard_error);
     // Anything the program left running in its group goes with it.
     kill_group(child);
     int status = 0;

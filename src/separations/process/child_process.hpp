@@ -19,6 +19,9 @@ struct ChildLimits {
     rlim_t cpu_seconds = RLIM_INFINITY;
     rlim_t file_size_bytes = RLIM_INFINITY; // the largest file it may write
     std::chrono::milliseconds wall_time{0}; // 0: no deadline
+    // The longest it may go without writing to its standard output, counted
+    // again after each piece has been read; 0: no bound.
+    std::chrono::milliseconds quiet_time{0};
 };
 
 struct ChildOutcome {

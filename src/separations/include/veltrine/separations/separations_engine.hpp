@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace veltrine::separations {
@@ -37,7 +39,14 @@ struct EngineOptions {
     // touch.
     std::size_t oversampling = 2;
     std::string program = "gs"; // looked up on the PATH at each render
+    // The most pages one run of the renderer takes: each run starts
+    // Ghostscript once, and smaller runs share the processors out more evenly.
+    std::size_t pages_per_run = 32;
 };
+
+// Takes each page's figures, or the sentence saying why it has none.
+using PageSeparationsReceiver =
+    std::function<void(std::size_t page, std::expected<PageSeparations, std::string> result)>;
 
 class SeparationsEngine {
 public:
@@ -52,6 +61,14 @@ public:
     std::expected<PageSeparations, std::string> page(const SeparationsDocument& document,
                                                      std::size_t page, unsigned dpi,
                                                      const InkSettings& settings);
+
+    // The figures of each of `pages` (1-based), as `page` gives them, handed to
+    // `receive` as each is ready. Pages not kept are rendered several to a
+    // run of the renderer, the runs side by side as far as the queue lets
+    // them; `receive` may be called from several threads at once, once for
+    // each page. Returns when every page has been handed over.
+    void pages(const SeparationsDocument& document, std::span<const std::size_t> pages,
+               unsigned dpi, const InkSettings& settings, const PageSeparationsReceiver& receive);
 
     // The total-ink figures of a page already rendered (its plates still
     // held) against other settings, without rendering again.

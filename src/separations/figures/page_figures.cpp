@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <span>
 
 namespace veltrine::separations {
 
@@ -70,23 +68,6 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
             counted.push_back(&plate);
         }
     }
-    const std::size_t pixels = plates.width * plates.height;
-    // Every element is written before it is read: no zeroing first.
-    const auto total = std::make_unique_for_overwrite<std::uint16_t[]>(pixels);
-    std::uint16_t* sum = total.get();
-    if (counted.empty()) {
-        std::fill_n(sum, pixels, std::uint16_t{0});
-    }
-    for (std::size_t which = 0; which < counted.size(); ++which) {
-        const std::uint8_t* ink = counted[which]->ink.data();
-        if (which == 0) {
-            std::copy_n(ink, pixels, sum);
-            continue;
-        }
-        for (std::size_t index = 0; index < pixels; ++index) {
-            sum[index] = static_cast<std::uint16_t>(sum[index] + ink[index]);
-        }
-    }
     // Over the limit when total / 255 × 100 > limit: the total is a whole
     // number, so above the largest whole number the limit allows (none
     // allowed, -1, for a limit below zero).
@@ -95,32 +76,45 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
         threshold < 0.0
             ? -1
             : static_cast<std::int32_t>(std::min(std::floor(threshold + 1e-9), 65535.0));
-    const auto over = std::make_unique_for_overwrite<std::uint8_t[]>(pixels);
+    // Row by row, so that a page's totals never need memory of their own;
+    // the mask of over-limit pixels is made only for a page that has some.
+    std::vector<std::uint16_t> total(plates.width);
+    const auto total_of_row = [&](std::size_t y) {
+        const std::size_t start = y * plates.width;
+        if (counted.empty()) {
+            std::fill(total.begin(), total.end(), std::uint16_t{0});
+        } else {
+            std::copy_n(counted.front()->ink.data() + start, plates.width, total.data());
+        }
+        for (std::size_t which = 1; which < counted.size(); ++which) {
+            const std::uint8_t* ink = counted[which]->ink.data() + start;
+            std::uint16_t* sum = total.data();
+            for (std::size_t x = 0; x < plates.width; ++x) {
+                sum[x] = static_cast<std::uint16_t>(sum[x] + ink[x]);
+            }
+        }
+    };
+    const auto over = [&](std::uint16_t value) {
+        return static_cast<std::int32_t>(value) > allowed;
+    };
     std::uint16_t most = 0;
     std::uint64_t over_in_box = 0;
-    std::uint64_t over_anywhere = 0;
+    bool any_over = false;
     for (std::size_t y = 0; y < plates.height; ++y) {
-        const std::uint16_t* row = sum + y * plates.width;
-        std::uint8_t* marks = over.get() + y * plates.width;
+        total_of_row(y);
         std::uint16_t row_most = 0;
-        for (std::size_t x = 0; x < plates.width; ++x) {
-            row_most = row[x] > row_most ? row[x] : row_most;
+        for (const std::uint16_t value : total) {
+            row_most = value > row_most ? value : row_most;
         }
         most = std::max(most, row_most);
-        if (static_cast<std::int32_t>(row_most) <= allowed) {
-            std::fill_n(marks, plates.width, std::uint8_t{0});
+        if (!over(row_most)) {
             continue;
         }
-        std::uint32_t row_over = 0;
-        for (std::size_t x = 0; x < plates.width; ++x) {
-            marks[x] = static_cast<std::uint8_t>(static_cast<std::int32_t>(row[x]) > allowed);
-            row_over += marks[x];
-        }
-        over_anywhere += row_over;
+        any_over = true;
         if (y >= box.y0 && y < box.y1) {
             std::uint32_t box_over = 0;
             for (std::size_t x = box.x0; x < box.x1; ++x) {
-                box_over += marks[x];
+                box_over += static_cast<std::uint32_t>(over(total[x]));
             }
             over_in_box += box_over;
         }
@@ -134,11 +128,18 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
         std::max(1.0, std::round(region_cell_mm / std::sqrt(std::max(pixel_mm2, 1e-12)))));
     const auto min_pixels = static_cast<std::size_t>(
         std::max(1.0, std::ceil(settings.min_area_mm2 / std::max(pixel_mm2, 1e-12))));
-    if (over_anywhere == 0) {
+    if (!any_over) {
         return figures;
     }
-    const MaskRegions regions =
-        mask_regions(std::span<const std::uint8_t>(over.get(), pixels), plates.width, plates.height, cell, min_pixels);
+    std::vector<std::uint8_t> mask(plates.width * plates.height, 0);
+    for (std::size_t y = 0; y < plates.height; ++y) {
+        total_of_row(y);
+        std::uint8_t* marks = mask.data() + y * plates.width;
+        for (std::size_t x = 0; x < plates.width; ++x) {
+            marks[x] = static_cast<std::uint8_t>(over(total[x]));
+        }
+    }
+    const MaskRegions regions = mask_regions(mask, plates.width, plates.height, cell, min_pixels);
     for (const PixelRect& rect : regions.rectangles) {
         figures.over_limit_regions.push_back(mapping.to_points(rect));
     }

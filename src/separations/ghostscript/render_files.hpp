@@ -16,7 +16,7 @@
 namespace veltrine::separations {
 
 // Enough of Ghostscript's standard output to find its error.
-inline constexpr std::size_t message_bytes = 16 * 1024;
+inline constexpr std::size_t message_bytes = std::size_t{16} * 1024;
 
 // An unnamed file in memory holding `bytes`: nothing reaches the disk and
 // no other process can swap it. `what` names it in the error sentence.

@@ -21,7 +21,7 @@ namespace {
 
 // Enough of a failing program's standard error to name the reason; a program
 // that writes more is still drained, the rest is dropped.
-constexpr std::size_t kept_error_bytes = 16 * 1024;
+constexpr std::size_t kept_error_bytes = std::size_t{16} * 1024;
 
 struct Pipe {
     FileDescriptor read;
@@ -104,7 +104,7 @@ ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescr
                                                             : clock::time_point::max();
     auto quiet_deadline = limits.quiet_time.count() > 0 ? started + limits.quiet_time
                                                         : clock::time_point::max();
-    std::array<char, 64 * 1024> buffer{};
+    std::array<char, std::size_t{64} * 1024> buffer{};
     bool exited = false;
     while (output.valid() || errors.valid() || !exited) {
         std::array<pollfd, 3> watched{};
@@ -126,7 +126,7 @@ ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescr
                 kill_group(child);
                 return ChildOutcome::End::timed_out;
             }
-            timeout = static_cast<int>(std::min<long long>(left.count(), 1000 * 60));
+            timeout = static_cast<int>(std::min<long long>(left.count(), 60'000LL));
         }
         if (pidfd < 0 && !exited) {
             // Without a process descriptor the end is seen when the pipes close.
@@ -212,6 +212,7 @@ std::expected<ChildOutcome, std::string> run_child(const std::string& program,
     }
     std::vector<char*> argv;
     std::vector<std::string> owned = arguments;
+    argv.reserve(owned.size() + 1);
     for (auto& argument : owned) {
         argv.push_back(argument.data());
     }

@@ -116,6 +116,7 @@ void PsdStreamReader::emit_row() {
     const std::size_t block_rows = (row_ % factor_) + 1;
     const std::size_t out_row = row_ / factor_;
     auto& plate = page_.plates[channel_].ink;
+    plate.resize((out_row + 1) * page_.width);
     for (std::size_t x = 0; x < page_.width; ++x) {
         const std::size_t block_columns = std::min(factor_, source_width_ - x * factor_);
         const std::size_t count = block_rows * block_columns;
@@ -129,8 +130,13 @@ void PsdStreamReader::take_pixels(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty() && channel_ < channels_) {
         const std::size_t run = std::min(bytes.size(), source_width_ - column_);
         if (factor_ == 1) {
-            // Nothing to average: each byte is a plate pixel, ink counted upwards.
-            std::uint8_t* out = page_.plates[channel_].ink.data() + row_ * page_.width + column_;
+            // Nothing to average: each byte is a plate pixel, ink counted
+            // upwards. The plate grows as it is read: its memory is written
+            // once, while in the cache, rather than cleared first.
+            auto& ink = page_.plates[channel_].ink;
+            const std::size_t at = ink.size();
+            ink.resize(at + run);
+            std::uint8_t* out = ink.data() + at;
             for (std::size_t index = 0; index < run; ++index) {
                 out[index] = static_cast<std::uint8_t>(255U - bytes[index]);
             }
@@ -255,7 +261,8 @@ std::expected<void, std::string> PsdStreamReader::feed(std::span<const char> inp
             page_.plates.resize(channels_);
             for (std::size_t index = 0; index < channels_; ++index) {
                 auto& plate = page_.plates[index];
-                plate.ink.assign(page_.width * page_.height, 0);
+                plate.ink.clear();
+                plate.ink.reserve(page_.width * page_.height);
                 if (index < process_plates) {
                     plate.name = process_names[index];
                     plate.cmyk[index] = 100.0;

@@ -13,7 +13,8 @@
 # 2. `check` with the total-ink rule over a document of PAGES pages (1,000
 #    by default; the A4 page repeated), against `check --no-render` and
 #    against `gs -sDEVICE=inkcov` over the same pages at 150 dpi (a peer that
-#    computes only CMYK means).
+#    computes only CMYK means), and at 300 dpi, the pixels the core renders
+#    before averaging down.
 #
 # PAGE_PDF names the page to use (its first page); by default the
 # repository's pdflatex-4-pages.pdf, a text page.
@@ -64,10 +65,14 @@ read -r rendered rendered_kib < <(measure 1 "$cli" check --format json "$book")
 read -r quick quick_kib < <(measure 1 "$cli" check --no-render --format json "$book")
 read -r inkcov inkcov_kib < <(measure 1 gs -q -dSAFER -dBATCH -dNOPAUSE -r150 -sDEVICE=inkcov \
   -sOutputFile=/dev/null "$book")
+read -r inkcov300 inkcov300_kib < <(measure 1 gs -q -dSAFER -dBATCH -dNOPAUSE -r300 \
+  -sDEVICE=inkcov -sOutputFile=/dev/null "$book")
 echo "check over $pages pages (one run each):"
 printf '  check (total ink rendered) %8.2f s  %7d KiB\n' "$rendered" "$rendered_kib"
 printf '  check --no-render          %8.2f s  %7d KiB   check / no-render %s\n' \
   "$quick" "$quick_kib" "$(ratio "$rendered" "$quick")"
 printf '  gs -sDEVICE=inkcov         %8.2f s  %7d KiB   check / inkcov %s\n' \
   "$inkcov" "$inkcov_kib" "$(ratio "$rendered" "$inkcov")"
+printf '  gs inkcov at 300 dpi       %8.2f s  %7d KiB   check / inkcov 300 %s\n' \
+  "$inkcov300" "$inkcov300_kib" "$(ratio "$rendered" "$inkcov300")"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

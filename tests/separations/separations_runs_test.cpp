@@ -28,9 +28,9 @@ struct FixturePage {
 
 // A document of `pages`, all sharing the resources `resources` adds to the
 // builder (an empty dictionary when none).
-std::string document_pdf(const std::vector<FixturePage>& pages,
-                         const std::function<std::string(veltrine::testing::PdfBuilder&)>&
-                             resources = {}) {
+std::string
+document_pdf(const std::vector<FixturePage>& pages,
+             const std::function<std::string(veltrine::testing::PdfBuilder&)>& resources = {}) {
     veltrine::testing::PdfBuilder pdf;
     const int catalog = pdf.reserve();
     const int tree = pdf.reserve();
@@ -39,13 +39,13 @@ std::string document_pdf(const std::vector<FixturePage>& pages,
     for (const FixturePage& page : pages) {
         const int contents = pdf.add_stream("", page.content);
         const int number = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R " +
-                                   page.entries + " /Resources << " + shared +
-                                   " >> /Contents " + std::to_string(contents) + " 0 R >>");
+                                   page.entries + " /Resources << " + shared + " >> /Contents " +
+                                   std::to_string(contents) + " 0 R >>");
         kids += std::to_string(number) + " 0 R ";
     }
     pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
-    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
-                      " >>");
+    pdf.set(tree,
+            "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     return pdf.build(catalog);
 }
 
@@ -147,18 +147,18 @@ private:
 TEST(SeparationsRuns, PagesFromARunHaveTheFiguresOfEachPageRenderedAlone) {
     TempDir dir;
     RunFolder folder;
-    const auto file = dir.write(
-        "mixed.pdf",
-        document_pdf({
-            {square, "0.8 0 0 0 k 0 0 100 200 re f"},
-            {"/MediaBox [0 0 260 260] /BleedBox [20 20 240 240] /TrimBox [30 30 230 230]",
-             "0 1 0 0 k 10 10 120 120 re f"},
-            {"/MediaBox [0 0 260 260] /BleedBox [20 20 240 240] /TrimBox [30 30 230 230]",
-             "1 1 1 1 k 40 40 60 60 re f"},
-            {square + " /Rotate 90", "0 0 0.5 0 k 0 0 50 200 re f"},
-            {square, ""},
-            {square, "0 0 0 1 k 0 0 200 100 re f"},
-        }));
+    const auto file =
+        dir.write("mixed.pdf",
+                  document_pdf({
+                      {square, "0.8 0 0 0 k 0 0 100 200 re f"},
+                      {"/MediaBox [0 0 260 260] /BleedBox [20 20 240 240] /TrimBox [30 30 230 230]",
+                       "0 1 0 0 k 10 10 120 120 re f"},
+                      {"/MediaBox [0 0 260 260] /BleedBox [20 20 240 240] /TrimBox [30 30 230 230]",
+                       "1 1 1 1 k 40 40 60 60 re f"},
+                      {square + " /Rotate 90", "0 0 0.5 0 k 0 0 50 200 re f"},
+                      {square, ""},
+                      {square, "0 0 0 1 k 0 0 200 100 re f"},
+                  }));
     const auto document = open_fixture(file);
     // Runs of two pages at most: the bleed boxes, the page count and the
     // run length all cut the runs.
@@ -207,9 +207,8 @@ TEST_P(SeparationsRunsBroken, APageThatBreaksTheRunIsAnsweredOnItsOwnAndTheOther
     TempDir dir;
     RunFolder folder;
     const std::string plain = "0.8 0 0 0 k 0 0 100 200 re f";
-    const auto file =
-        dir.write("broken.pdf", document_pdf({{square, plain}, broken.page, {square, plain}},
-                                             endless_form));
+    const auto file = dir.write(
+        "broken.pdf", document_pdf({{square, plain}, broken.page, {square, plain}}, endless_form));
     const auto document = open_fixture(file);
     EngineOptions options;
     options.limits.wall_time = std::chrono::seconds(3);

@@ -89,9 +89,9 @@ FileOutput separate_one(const FileJob& job, const std::string& path) {
             if (!result) {
                 line = std::unexpected(std::move(result.error()));
             } else if (auto written = job.options.plates
-                                          ? separations::write_plate_images(
-                                                *job.options.plates, plate_stem(path), page,
-                                                *result->plates)
+                                          ? separations::write_plate_images(*job.options.plates,
+                                                                            plate_stem(path), page,
+                                                                            *result->plates)
                                           : std::expected<void, std::string>();
                        !written) {
                 line = std::unexpected(std::move(written.error()));

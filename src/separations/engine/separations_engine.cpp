@@ -110,10 +110,10 @@ struct SeparationsEngine::State {
 
     // The pages of `span` in as few runs as their errors allow, in a slot the
     // caller holds; each page's plates or failure go to `deliver`.
-    void render_span(const std::string& program, const SeparationsDocument& document,
-                     PageSpan span, unsigned dpi,
-                     const std::function<void(std::size_t, std::expected<Plates, std::string>)>&
-                         deliver) {
+    void render_span(
+        const std::string& program, const SeparationsDocument& document, PageSpan span,
+        unsigned dpi,
+        const std::function<void(std::size_t, std::expected<Plates, std::string>)>& deliver) {
         std::size_t largest = 0;
         for (std::size_t page = span.first; page <= span.last; ++page) {
             const auto [width, height] = plate_size(document.pages[page - 1], dpi);
@@ -235,7 +235,8 @@ void SeparationsEngine::pages(const SeparationsDocument& document,
         } else if (auto plates = state.cache.find(state.key(document, page, dpi))) {
             receive(page, page_separations(document, page, dpi, std::move(plates), settings));
         } else if (const auto [width, height] = plate_size(document.pages[page - 1], dpi);
-                   auto refused = over_pixel_limit(page, width, height, dpi, state.options.limits)) {
+                   auto refused =
+                       over_pixel_limit(page, width, height, dpi, state.options.limits)) {
             receive(page, std::unexpected(std::move(*refused)));
         } else {
             wanted.push_back(page);
@@ -256,8 +257,9 @@ void SeparationsEngine::pages(const SeparationsDocument& document,
     // Spans of consecutive pages with the same box to render, cut so that
     // every processor has a share and no run grows past its most pages.
     const std::size_t workers = std::min(state.slot_count, wanted.size());
-    const std::size_t span_pages = std::clamp<std::size_t>(
-        (wanted.size() + workers - 1) / workers, 1, std::max<std::size_t>(state.options.pages_per_run, 1));
+    const std::size_t span_pages =
+        std::clamp<std::size_t>((wanted.size() + workers - 1) / workers, 1,
+                                std::max<std::size_t>(state.options.pages_per_run, 1));
     std::vector<PageSpan> spans;
     for (const std::size_t page : wanted) {
         if (!spans.empty() && spans.back().last + 1 == page &&

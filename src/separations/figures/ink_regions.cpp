@@ -31,8 +31,8 @@ struct Area {
 
 } // namespace
 
-MaskRegions mask_regions(std::span<const std::uint8_t> mask, std::size_t width,
-                         std::size_t height, std::size_t cell, std::size_t min_pixels) {
+MaskRegions mask_regions(std::span<const std::uint8_t> mask, std::size_t width, std::size_t height,
+                         std::size_t cell, std::size_t min_pixels) {
     MaskRegions result;
     cell = std::max<std::size_t>(cell, 1);
     const std::size_t columns = (width + cell - 1) / cell;

@@ -32,15 +32,15 @@ std::expected<OutputFolder, std::string> OutputFolder::make() {
     std::string path = parent_folder() + "/veltrine-plates-XXXXXX";
     // mkdtemp makes it readable and writable by this user alone.
     if (::mkdtemp(path.data()) == nullptr) {
-        return std::unexpected("No folder for the rendered plates could be made: " +
-                               system_error_text(errno) + ".");
+        return std::unexpected(
+            "No folder for the rendered plates could be made: " + system_error_text(errno) + ".");
     }
     FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.valid()) {
         const int error = errno;
         ::rmdir(path.c_str());
-        return std::unexpected("No folder for the rendered plates could be made: " +
-                               system_error_text(error) + ".");
+        return std::unexpected(
+            "No folder for the rendered plates could be made: " + system_error_text(error) + ".");
     }
     return OutputFolder(std::move(path), std::move(folder));
 }

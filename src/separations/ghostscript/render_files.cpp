@@ -46,6 +46,13 @@ std::expected<FileDescriptor, std::string> memory_file(const char* name, std::st
     return file;
 }
 
+std::expected<FileDescriptor, std::string> output_profile_file(std::string_view icc_profile) {
+    if (icc_profile.empty()) {
+        return FileDescriptor();
+    }
+    return memory_file("veltrine-output-profile", icc_profile, "output profile");
+}
+
 std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels) {
     PsdStreamReader reader(1, max_pixels);
     std::vector<char> block(std::size_t{1} << 20);
@@ -70,9 +77,8 @@ std::size_t pixels_across(double points, unsigned dpi) {
     return static_cast<std::size_t>(std::ceil(points / 72.0 * dpi - 1e-6));
 }
 
-std::optional<std::string> over_pixel_limit(std::size_t page, std::size_t width,
-                                            std::size_t height, unsigned dpi,
-                                            const RenderLimits& limits) {
+std::optional<std::string> over_pixel_limit(std::size_t page, std::size_t width, std::size_t height,
+                                            unsigned dpi, const RenderLimits& limits) {
     if (height == 0 || width <= limits.max_pixels / height) {
         return std::nullopt;
     }

@@ -6,10 +6,12 @@
 #include <veltrine/separations/render_limits.hpp>
 #include <veltrine/support/file_descriptor.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,25 @@ inline constexpr std::size_t message_bytes = std::size_t{16} * 1024;
 std::expected<FileDescriptor, std::string> memory_file(const char* name, std::string_view bytes,
                                                        std::string_view what);
 
+// The output profile as a file Ghostscript can read; no descriptor when
+// there is no profile (Ghostscript's own default applies).
+std::expected<FileDescriptor, std::string> output_profile_file(std::string_view icc_profile);
+
+// The start of what Ghostscript prints on standard output, where its
+// PostScript errors are; the rest is drained.
+class GhostscriptMessages {
+public:
+    void keep(std::span<const char> bytes) {
+        if (text_.size() < message_bytes) {
+            text_.append(bytes.data(), std::min(bytes.size(), message_bytes - text_.size()));
+        }
+    }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 // The plates of the separations image in `image`, read from its start; at
 // most `max_pixels` per plate. The error is one sentence.
 std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels);
@@ -32,9 +53,8 @@ std::size_t pixels_across(double points, unsigned dpi);
 
 // Why a page of `width` × `height` pixels at `dpi` is refused before
 // rendering, when it passes the limit's pixels per plate.
-std::optional<std::string> over_pixel_limit(std::size_t page, std::size_t width,
-                                            std::size_t height, unsigned dpi,
-                                            const RenderLimits& limits);
+std::optional<std::string> over_pixel_limit(std::size_t page, std::size_t width, std::size_t height,
+                                            unsigned dpi, const RenderLimits& limits);
 
 // The largest image file a render of plates of `plate_pixels`, rendered at
 // `oversampling` times their resolution, can need: every colorant Ghostscript

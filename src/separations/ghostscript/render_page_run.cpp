@@ -22,7 +22,8 @@ class PageAnnouncements {
 public:
     // The page a complete line announces, if it is such a line. Lines are
     // gathered across pieces; only their starts are kept.
-    template <typename OnPage> void feed(std::span<const char> bytes, OnPage&& on_page) {
+    template <typename OnPage>
+    void feed(std::span<const char> bytes, OnPage&& on_page) {
         for (const char c : bytes) {
             if (c != '\n') {
                 if (line_.size() < line_limit) {
@@ -65,14 +66,12 @@ std::expected<PageRunEnd, std::string> render_page_run(const PageRunRender& rend
         return std::unexpected(folder.error());
     }
     std::vector<int> inherited = {render.file_descriptor};
-    FileDescriptor profile;
-    if (!render.icc_profile.empty()) {
-        auto made = memory_file("veltrine-output-profile", render.icc_profile, "output profile");
-        if (!made) {
-            return std::unexpected(made.error());
-        }
-        profile = std::move(*made);
-        inherited.push_back(profile.get());
+    auto profile = output_profile_file(render.icc_profile);
+    if (!profile) {
+        return std::unexpected(profile.error());
+    }
+    if (profile->valid()) {
+        inherited.push_back(profile->get());
     }
     const auto arguments = ghostscript_arguments(
         render.program,
@@ -81,7 +80,7 @@ std::expected<PageRunEnd, std::string> render_page_run(const PageRunRender& rend
                           .output_pattern = folder->output_pattern(),
                           .resolution = render.dpi * static_cast<unsigned>(oversampling),
                           .downscale = static_cast<unsigned>(oversampling),
-                          .with_profile = profile.valid(),
+                          .with_profile = profile->valid(),
                           .bleed_box = render.bleed_box});
     const std::size_t pages = render.last_page - render.first_page + 1;
     const ChildLimits child_limits{
@@ -102,9 +101,9 @@ std::expected<PageRunEnd, std::string> render_page_run(const PageRunRender& rend
     const auto hand_over = [&](std::size_t page) {
         auto image = folder->take_image(page - render.first_page + 1);
         if (!image) {
-            receive(page, std::unexpected("Ghostscript wrote no plates for page " +
-                                          std::to_string(page) + ": " +
-                                          system_error_text(image.error()) + "."));
+            receive(page,
+                    std::unexpected("Ghostscript wrote no plates for page " + std::to_string(page) +
+                                    ": " + system_error_text(image.error()) + "."));
             return;
         }
         auto plates = read_plates(image->get(), limits.max_pixels);
@@ -116,22 +115,19 @@ std::expected<PageRunEnd, std::string> render_page_run(const PageRunRender& rend
         receive(page, std::move(plates));
     };
     PageAnnouncements announcements;
-    std::string messages;
-    auto outcome = run_child(
-        render.program, arguments, inherited, child_limits, [&](std::span<const char> bytes) {
-            if (messages.size() < message_bytes) {
-                messages.append(bytes.data(),
-                                std::min(bytes.size(), message_bytes - messages.size()));
-            }
-            announcements.feed(bytes, [&](std::size_t page) {
-                // A page starting means every one before it is written.
-                while (next_page < page && next_page <= render.last_page) {
-                    hand_over(next_page++);
-                }
-                started = page;
-            });
-            return true;
-        });
+    GhostscriptMessages messages;
+    auto outcome = run_child(render.program, arguments, inherited, child_limits,
+                             [&](std::span<const char> bytes) {
+                                 messages.keep(bytes);
+                                 announcements.feed(bytes, [&](std::size_t page) {
+                                     // A page starting means every one before it is written.
+                                     while (next_page < page && next_page <= render.last_page) {
+                                         hand_over(next_page++);
+                                     }
+                                     started = page;
+                                 });
+                                 return true;
+                             });
     if (!outcome) {
         return std::unexpected(outcome.error());
     }
@@ -141,7 +137,7 @@ std::expected<PageRunEnd, std::string> render_page_run(const PageRunRender& rend
         }
         return PageRunEnd{next_page, {}};
     }
-    outcome->standard_error += messages;
+    outcome->standard_error += messages.text();
     // The run ended on the page it had started, or before its first.
     const std::size_t stopped_at = std::max(started, next_page);
     if (outcome->end == ChildOutcome::End::exited) {

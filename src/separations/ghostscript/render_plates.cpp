@@ -27,14 +27,12 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
         return std::unexpected(image.error());
     }
     std::vector<int> inherited = {render.file_descriptor, image->get()};
-    FileDescriptor profile;
-    if (!render.icc_profile.empty()) {
-        auto made = memory_file("veltrine-output-profile", render.icc_profile, "output profile");
-        if (!made) {
-            return std::unexpected(made.error());
-        }
-        profile = std::move(*made);
-        inherited.push_back(profile.get());
+    auto profile = output_profile_file(render.icc_profile);
+    if (!profile) {
+        return std::unexpected(profile.error());
+    }
+    if (profile->valid()) {
+        inherited.push_back(profile->get());
     }
     // Ghostscript's own downscaler averages the larger render down: a
     // quarter of the bytes to read, and the same means as averaging here.
@@ -44,7 +42,7 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
                                           .output_pattern = {},
                                           .resolution = resolution,
                                           .downscale = static_cast<unsigned>(oversampling),
-                                          .with_profile = profile.valid(),
+                                          .with_profile = profile->valid(),
                                           .bleed_box = render.bleed_box});
     // A backstop behind the pixel check: the image file can hold no more than
     // every colorant at the render's own resolution (an edge pixel of slack
@@ -58,19 +56,16 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
     };
     // Ghostscript prints PostScript errors on standard output: its start is
     // kept for the failure reason, the rest drained.
-    std::string messages;
-    auto outcome = run_child(
-        render.program, arguments, inherited, child_limits, [&](std::span<const char> bytes) {
-            if (messages.size() < message_bytes) {
-                messages.append(bytes.data(),
-                                std::min(bytes.size(), message_bytes - messages.size()));
-            }
-            return true;
-        });
+    GhostscriptMessages messages;
+    auto outcome = run_child(render.program, arguments, inherited, child_limits,
+                             [&](std::span<const char> bytes) {
+                                 messages.keep(bytes);
+                                 return true;
+                             });
     if (!outcome) {
         return std::unexpected(outcome.error());
     }
-    outcome->standard_error += messages;
+    outcome->standard_error += messages.text();
     std::string output_problem;
     if (outcome->end == ChildOutcome::End::exited && outcome->exit_code == 0) {
         auto page = read_plates(image->get(), limits.max_pixels);

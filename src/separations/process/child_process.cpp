@@ -100,10 +100,10 @@ ChildOutcome::End watch(pid_t child, int pidfd, FileDescriptor output, FileDescr
                         std::string& error_text) {
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
-    const auto wall_deadline = limits.wall_time.count() > 0 ? started + limits.wall_time
-                                                            : clock::time_point::max();
-    auto quiet_deadline = limits.quiet_time.count() > 0 ? started + limits.quiet_time
-                                                        : clock::time_point::max();
+    const auto wall_deadline =
+        limits.wall_time.count() > 0 ? started + limits.wall_time : clock::time_point::max();
+    auto quiet_deadline =
+        limits.quiet_time.count() > 0 ? started + limits.quiet_time : clock::time_point::max();
     std::array<char, std::size_t{64} * 1024> buffer{};
     bool exited = false;
     while (output.valid() || errors.valid() || !exited) {

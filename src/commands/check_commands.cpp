@@ -1,3 +1,4 @@
+#include "check_rendering.hpp"
 #include "command_handlers.hpp"
 #include "kept_inspection.hpp"
 
@@ -10,6 +11,9 @@ namespace veltrine::commands {
 // Each file checked from its kept report: the rules read the report in
 // memory, and only the check is written out. A file whose report was no
 // longer kept is inspected again, and its new report goes with the check.
+// A profile with a rule that needs the pages rendered reads the figures kept
+// with the report, or renders the file for them (on this worker, never on
+// the thread that received the command).
 Reply check_pdfs_command(CommandContext& context, const CommandArguments& arguments) {
     const auto paths = arguments.text_list("paths", contract::max_check_paths);
     const auto id = paths ? arguments.text("profile") : std::unexpected(paths.error());
@@ -30,7 +34,8 @@ Reply check_pdfs_command(CommandContext& context, const CommandArguments& argume
         const auto found = granted ? kept_or_inspected(context.reports, *granted)
                                    : std::unexpected(granted.error());
         if (found) {
-            const auto result = preflight::check_report(*found->report, *profile);
+            const auto rendered = rendered_facts_for_check(context, *granted, *found, *profile);
+            const auto result = preflight::check_report(*found->report, *profile, rendered.get());
             body += R"(,"check":)" + preflight::check_result_json(path, *profile, result);
             if (found->read_again) {
                 // The page's report may be of the file as it was: it takes

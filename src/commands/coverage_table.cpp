@@ -1,13 +1,12 @@
 #include "coverage_table.hpp"
 
 #include "command_context.hpp"
+#include "each_index.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace veltrine::commands {
@@ -32,28 +31,17 @@ std::vector<PageResult> render_pages(separations::SeparationsEngine& engine,
                                      const separations::SeparationsDocument& document,
                                      unsigned dpi) {
     std::vector<PageResult> pages(document.pages.size(), std::unexpected(std::string()));
-    std::atomic<std::size_t> next{0};
     const separations::InkSettings settings;
-    const auto work = [&] {
-        for (std::size_t index = next++; index < pages.size(); index = next++) {
-            auto page = engine.page(document, index + 1, dpi, settings);
-            if (!page) {
-                pages[index] = std::unexpected(std::move(page.error()));
-                continue;
-            }
-            const auto& box = page->figures.box;
-            pages[index] = PageCoverage{std::move(page->figures.plates),
-                                        box.width * mm_per_point * box.height * mm_per_point};
+    for_each_index(pages.size(), [&](std::size_t index) {
+        auto page = engine.page(document, index + 1, dpi, settings);
+        if (!page) {
+            pages[index] = std::unexpected(std::move(page.error()));
+            return;
         }
-    };
-    std::vector<std::jthread> workers;
-    const std::size_t count =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), pages.size());
-    for (std::size_t worker = 1; worker < count; ++worker) {
-        workers.emplace_back(work);
-    }
-    work();
-    workers.clear(); // joins
+        const auto& box = page->figures.box;
+        pages[index] = PageCoverage{std::move(page->figures.plates),
+                                    box.width * mm_per_point * box.height * mm_per_point};
+    });
     return pages;
 }
 

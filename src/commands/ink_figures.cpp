@@ -4,8 +4,8 @@ namespace veltrine::commands {
 
 std::size_t estimated_bytes(const InkFigures& figures) {
     std::size_t bytes = sizeof(InkFigures);
-    for (const auto& name : figures.settings.non_ink_names) {
-        bytes += sizeof(name) + name.size();
+    for (const std::string& name : figures.settings.non_ink_names) {
+        bytes += sizeof(std::string) + name.size();
     }
     if (const auto& facts = figures.facts) {
         bytes += sizeof(preflight::RenderedFacts);

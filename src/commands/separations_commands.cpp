@@ -47,7 +47,8 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
     if (!id) {
         return Reply::error(id.error());
     }
-    const auto profile = *id ? context.profiles.find(**id) : context.profiles.chosen();
+    const auto& named = *id;
+    const auto profile = named ? context.profiles.find(*named) : context.profiles.chosen();
     if (!profile) {
         return Reply::error(profile.error());
     }

@@ -47,6 +47,10 @@ COMMANDS = [
     "\"destination\":\"/tmp/job-edited.pdf\"}",
     "rename_spot\n{\"path\":\"/tmp/\\u00e9.pdf\",\"source\":\"\\ud800\",\"target\":[1,{\"a\":null}],"
     "\"destination\":true}",
+    "render_separations\n{\"path\":\"/tmp/job.pdf\",\"page\":1,\"dpi\":150,\"profile\":null}",
+    "render_separations\n{\"path\":\"/tmp/job.pdf\",\"page\":0,\"dpi\":1e9,\"profile\":7}",
+    "read_separation_plate\n{\"handle\":\"plates-1\",\"plate\":18446744073709551615}",
+    "separations_coverage\n{\"path\":\"/tmp/job.pdf\",\"dpi\":72}",
 ]
 
 # The resources of the page in content_fuzzer.cpp: colour spaces CS0 to CS7,

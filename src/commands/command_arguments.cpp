@@ -27,6 +27,20 @@ std::expected<std::string, std::string> CommandArguments::text(const char* key) 
     return found->get<std::string>();
 }
 
+std::expected<std::optional<std::string>, std::string>
+CommandArguments::text_or_null(const char* key) const {
+    const auto found = object_.find(key);
+    if (found != object_.end() && found->is_null()) {
+        return std::nullopt;
+    }
+    const auto given = text(key);
+    if (!given && found != object_.end()) {
+        return std::unexpected("Command " + command_ + " needs the argument " + key +
+                               " as a string or null.");
+    }
+    return given;
+}
+
 std::expected<std::uint64_t, std::string> CommandArguments::u64(const char* key) const {
     const auto found = object_.find(key);
     if (found == object_.end()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ public:
                                                               std::string_view text);
 
     [[nodiscard]] std::expected<std::string, std::string> text(const char* key) const;
+    // A string, or nothing for null.
+    [[nodiscard]] std::expected<std::optional<std::string>, std::string>
+    text_or_null(const char* key) const;
     [[nodiscard]] std::expected<std::uint64_t, std::string> u64(const char* key) const;
     // An array of strings, at most `most` of them and at least one.
     [[nodiscard]] std::expected<std::vector<std::string>, std::string>

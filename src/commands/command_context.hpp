@@ -3,11 +3,13 @@
 
 #include "command_arguments.hpp"
 #include "kept_reports.hpp"
+#include "plate_handles.hpp"
 #include "profile_choices.hpp"
 
 #include <veltrine/commands/dialogs.hpp>
 #include <veltrine/commands/reply.hpp>
 #include <veltrine/file_access/file_access.hpp>
+#include <veltrine/separations/separations_engine.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,10 @@ struct CommandContext {
     Dialogs& dialogs;
     KeptReports& reports;
     ProfileChoices& profiles;
+    // The one engine every render goes through, so that renders queue one
+    // per processor and share its kept plates.
+    separations::SeparationsEngine& engine;
+    PlateHandles& plates;
 };
 
 // Each command: its arguments decoded, then its work. All run on a worker.

@@ -1,5 +1,5 @@
-// The commands beyond inspection and byte ranges: print profiles, checks
-// and the report's export. The table in command_table.cpp names them.
+// The commands beyond inspection and byte ranges: print profiles, checks,
+// the report's export and separations. The table in command_table.cpp names them.
 #pragma once
 
 #include "command_context.hpp"
@@ -14,5 +14,9 @@ Reply check_pdfs_command(CommandContext& context, const CommandArguments& argume
 
 Reply choose_report_destination_command(CommandContext& context, const CommandArguments& arguments);
 Reply export_report_command(CommandContext& context, const CommandArguments& arguments);
+
+Reply render_separations_command(CommandContext& context, const CommandArguments& arguments);
+Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments);
+Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments);
 
 } // namespace veltrine::commands

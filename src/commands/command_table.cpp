@@ -214,7 +214,7 @@ Reply rename_spot_command(CommandContext& context, const CommandArguments& argum
 
 // The names are the contract's (contract/commands.json); a test holds them
 // to it.
-constexpr std::array<CommandEntry, 14> command_entries{{
+constexpr std::array<CommandEntry, 17> command_entries{{
     {"choose_pdfs", choose_pdfs_command},
     {"choose_folder_pdfs", choose_folder_pdfs_command},
     {"choose_spot_destination", choose_spot_destination_command},
@@ -229,6 +229,9 @@ constexpr std::array<CommandEntry, 14> command_entries{{
     {"check_pdfs", check_pdfs_command},
     {"choose_report_destination", choose_report_destination_command},
     {"export_report", export_report_command},
+    {"render_separations", render_separations_command},
+    {"read_separation_plate", read_separation_plate_command},
+    {"separations_coverage", separations_coverage_command},
 }};
 
 const CommandEntry* find_command(std::string_view name) {
@@ -243,16 +246,20 @@ const CommandEntry* find_command(std::string_view name) {
 } // namespace
 
 struct CommandTable::State {
-    explicit State(std::filesystem::path settings_file) : profiles(std::move(settings_file)) {}
+    State(std::filesystem::path settings_file, separations::EngineOptions engine_options)
+        : profiles(std::move(settings_file)), engine(std::move(engine_options)) {}
 
     KeptReports reports;
     ProfileChoices profiles;
+    separations::SeparationsEngine engine;
+    PlateHandles plates;
 };
 
 CommandTable::CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool,
-                           std::filesystem::path settings_file)
+                           std::filesystem::path settings_file,
+                           separations::EngineOptions engine_options)
     : access_(access), dialogs_(dialogs), pool_(pool),
-      state_(std::make_unique<State>(std::move(settings_file))) {}
+      state_(std::make_unique<State>(std::move(settings_file), std::move(engine_options))) {}
 
 CommandTable::~CommandTable() = default;
 
@@ -282,7 +289,8 @@ bool CommandTable::dispatch(std::string_view name, std::string_view arguments, R
             (*answer)(Reply::error(parsed.error()));
             return;
         }
-        CommandContext context{access_, dialogs_, state_->reports, state_->profiles};
+        CommandContext context{access_,          dialogs_,       state_->reports,
+                               state_->profiles, state_->engine, state_->plates};
         (*answer)(entry->handler(context, *parsed));
     });
     if (!queued) {

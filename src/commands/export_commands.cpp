@@ -1,3 +1,4 @@
+#include "check_rendering.hpp"
 #include "command_handlers.hpp"
 #include "kept_inspection.hpp"
 
@@ -108,7 +109,8 @@ Reply export_report_command(CommandContext& context, const CommandArguments& arg
         return Reply::error(report.error());
     }
     const auto& inspection = *report->report;
-    const auto result = preflight::check_report(inspection, *profile);
+    const auto rendered = rendered_facts_for_check(context, *source, *report, *profile);
+    const auto result = preflight::check_report(inspection, *profile, rendered.get());
     const preflight::ExportedReport exported{*path,  inspection,       *profile,
                                              result, VELTRINE_VERSION, utc_now()};
     const std::string content = format->name == "html" ? preflight::exported_report_html(exported)

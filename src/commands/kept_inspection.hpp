@@ -7,6 +7,7 @@
 #include <veltrine/commands/reply.hpp>
 
 #include <expected>
+#include <optional>
 #include <string>
 
 namespace veltrine::commands {
@@ -15,13 +16,17 @@ namespace veltrine::commands {
 // answers it as the contract's JSON.
 Reply inspect_and_keep(KeptReports& reports, const std::string& canonical_path);
 
-// Keeps a report made elsewhere (a renamed copy's) under its canonical path.
+// Keeps a report made elsewhere (a renamed copy's, just written) under its
+// canonical path, with the file's identity as it is now.
 void keep_report(KeptReports& reports, const std::string& canonical_path,
                  inspector::DocumentInspection report, std::size_t json_bytes);
 
 // A report as kept_or_inspected found it.
 struct FoundReport {
     SharedReport report;
+    // The file as it was when the report was made; nothing when that could
+    // not be told.
+    std::optional<separations::FileIdentity> identity;
     // No report was kept any more and the file was inspected again: it may
     // have changed since the report the page holds was made.
     bool read_again = false;

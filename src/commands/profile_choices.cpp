@@ -73,6 +73,31 @@ std::expected<preflight::Profile, std::string> ProfileChoices::find(const std::s
     return std::unexpected(unknown_profile(id));
 }
 
+preflight::Profile ProfileChoices::chosen() {
+    const std::lock_guard guard(lock_);
+    load_locked();
+    if (const auto* opened = opened_locked(selected_)) {
+        return opened->profile;
+    }
+    // Only a listed profile is ever chosen, and the built-in ones stay listed.
+    return preflight::builtin_profile(selected_).value_or(preflight::Profile{});
+}
+
+std::vector<preflight::Profile> ProfileChoices::listed() {
+    const std::lock_guard guard(lock_);
+    load_locked();
+    std::vector<preflight::Profile> profiles;
+    for (const auto name : preflight::builtin_profile_names()) {
+        if (auto builtin = preflight::builtin_profile(name)) {
+            profiles.push_back(*std::move(builtin));
+        }
+    }
+    for (const auto& opened : opened_) {
+        profiles.push_back(opened.profile);
+    }
+    return profiles;
+}
+
 void ProfileChoices::load_locked() {
     if (loaded_) {
         return;

@@ -37,6 +37,12 @@ public:
     // A listed profile by its id.
     std::expected<preflight::Profile, std::string> find(const std::string& id);
 
+    // The chosen profile.
+    preflight::Profile chosen();
+
+    // Every listed profile: the built-in ones, then the files opened.
+    std::vector<preflight::Profile> listed();
+
 private:
     struct OpenedProfile {
         std::string id; // the path as text

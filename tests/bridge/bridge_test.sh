@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives veltrine-bridge with curl as a new user would: grant a file through a
 # queued dialog answer, inspect it, read a range, rename a spot ink into a new
-# file, check it against print profiles and export its report, watch the
-# events; every error must come back as one JSON text.
+# file, check it against print profiles and export its report, fetch its
+# plates, watch the events; every error must come back as one JSON text.
 #   bridge_test.sh BRIDGE CLI
 set -uo pipefail
 bridge=$1
@@ -103,6 +103,25 @@ check "select profile" '"digital-press"' \
 check "profile remembered" '"digital-press"' "$(jq -c .profile "$work/config/veltrine/settings.json")"
 check "check from the kept report" '"digital-press"' \
   "$(call check_pdfs "{\"paths\":[\"$pdf\"],\"profile\":\"digital-press\"}" | cut -d' ' -f2- | jq -c '.[0].check.profile')"
+
+# Separations: the figures and a handle, then a plate's pixels as raw bytes,
+# as a range comes. The Gold square is 50 × 50 pixels at 72 dpi.
+rendered=$(call render_separations "{\"path\":\"$pdf\",\"page\":1,\"dpi\":72,\"profile\":null}")
+check "render status" 200 "${rendered%% *}"
+check "render plates" '["Cyan","Magenta","Yellow","Black","Gold"]' \
+  "$(echo "${rendered#* }" | jq -c '[.separations.plates[].name]')"
+check "render size" '[200,100]' "$(echo "${rendered#* }" | jq -c '[.width,.height]')"
+handle=$(echo "${rendered#* }" | jq -r .handle)
+curl -s -X POST --data-binary "{\"handle\":\"$handle\",\"plate\":4}" -D "$work/plate-headers" \
+  -o "$work/plate" "$base/ipc/read_separation_plate"
+check "plate bytes" 20000 "$(stat -c %s "$work/plate")"
+check "plate type" 1 "$(grep -ci '^content-type: application/octet-stream' "$work/plate-headers")"
+check "plate ink" 2500 "$(tr -d '\000' < "$work/plate" | wc -c)"
+check "stale handle" '400 "These plates are no longer kept. Render the page'"'"'s separations again."' \
+  "$(call read_separation_plate '{"handle":"plates-0","plate":0}')"
+check "coverage table" '[[0,0,0,0,12.5]]' \
+  "$(call separations_coverage "{\"path\":\"$pdf\",\"dpi\":72}" | cut -d' ' -f2- | jq -c '[.pages[].coverage_percent]')"
+
 printf '{"name":"house","title":"House press","rules":{}}' > "$work/house.json"
 check "profile dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$work/house.json\"]}")"
 check "choose profile" "\"$work/house.json\"" "$(call choose_profile '{}' | cut -d' ' -f2- | jq -c .selected)"

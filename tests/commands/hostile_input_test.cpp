@@ -81,7 +81,13 @@ TEST_F(HostileInput, EveryArgumentRefusesValuesOfTheWrongShape) {
         {"read_pdf_range", {{"path", source}, {"begin", 0}, {"end", 10}}},
         {"rename_spot",
          {{"path", source}, {"source", "Gold"}, {"target", "Silver"}, {"destination", output}}},
+        {"render_separations",
+         {{"path", source}, {"page", 1}, {"dpi", 72}, {"profile", "sheetfed-offset"}}},
+        {"read_separation_plate", {{"handle", "plates-1"}, {"plate", 0}}},
+        {"separations_coverage", {{"path", source}, {"dpi", 72}}},
     };
+    // Arguments for which null is a value: the chosen profile.
+    const auto takes_null = [](const std::string& key) { return key == "profile"; };
     // JSON text of each value, spliced in as written.
     const std::vector<std::string> text_values = {"42",
                                                   "-1",
@@ -101,6 +107,9 @@ TEST_F(HostileInput, EveryArgumentRefusesValuesOfTheWrongShape) {
         for (const auto& [key, value] : arguments.items()) {
             const bool is_number = value.is_number();
             for (const auto& hostile : is_number ? number_values : text_values) {
+                if (hostile == "null" && takes_null(key)) {
+                    continue;
+                }
                 nlohmann::json others = arguments;
                 others[key] = "PLACEHOLDER";
                 std::string text = others.dump();

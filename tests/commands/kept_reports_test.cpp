@@ -92,6 +92,91 @@ TEST(KeptReports, AnEvictedReportIsInspectedAgain) {
     EXPECT_FALSE(kept_or_inspected(reports, second + ".gone").has_value());
 }
 
+// Total-ink figures for one resolution and ink limit, with one over-limit
+// region per page.
+InkFigures figures_at(unsigned dpi, double max_percent, std::size_t pages = 1) {
+    auto facts = std::make_shared<preflight::RenderedFacts>();
+    facts->dpi = dpi;
+    for (std::size_t page = 1; page <= pages; ++page) {
+        facts->total_ink.push_back({static_cast<inspector::PageNumber>(page),
+                                    400.0,
+                                    10.0,
+                                    {inspector::PdfBox{0, 0, 72, 72}}});
+    }
+    separations::InkSettings settings;
+    settings.max_percent = max_percent;
+    return {dpi, std::move(settings), std::move(facts)};
+}
+
+// The figures found for a report at a resolution and limit: their page count,
+// or -1 for none.
+int figures_found(KeptReports& reports, const std::string& path, const SharedReport& report,
+                  unsigned dpi, double max_percent) {
+    const auto facts =
+        reports.find_figures(path, report, dpi, figures_at(dpi, max_percent).settings);
+    return facts ? static_cast<int>(facts->total_ink.size()) : -1;
+}
+
+TEST(KeptReports, FiguresAreKeptWithTheirReportAndGoWithIt) {
+    KeptReports reports(10'000);
+    const auto a = report_named("a");
+    reports.keep("/a.pdf", a, 100);
+    reports.keep_figures("/a.pdf", a, {figures_at(150, 300.0, 2), figures_at(150, 320.0, 3)});
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 300.0), 2);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 320.0), 3);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 72, 300.0), -1);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 250.0), -1);
+    const std::size_t with_figures = reports.kept_bytes();
+    EXPECT_GT(with_figures, 100U) << "figures count towards the budget";
+
+    // The same resolution and settings again: the new figures replace the old.
+    reports.keep_figures("/a.pdf", a, {figures_at(150, 300.0, 4)});
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 300.0), 4);
+
+    // Figures for another report of the file, or for a report no longer
+    // kept, are not kept.
+    const auto other = report_named("other");
+    reports.keep_figures("/a.pdf", other, {figures_at(72, 300.0)});
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 72, 300.0), -1);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", other, 150, 300.0), -1);
+    reports.keep_figures("/gone.pdf", other, {figures_at(72, 300.0)});
+    EXPECT_EQ(figures_found(reports, "/gone.pdf", other, 72, 300.0), -1);
+
+    // Let go with the file's change, or with a new report in its place.
+    reports.forget_figures("/a.pdf", a);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 320.0), -1);
+    EXPECT_EQ(reports.kept_bytes(), 100U);
+    reports.keep_figures("/a.pdf", a, {figures_at(150, 300.0)});
+    const auto a2 = report_named("a2");
+    reports.keep("/a.pdf", a2, 100);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a2, 150, 300.0), -1);
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 300.0), -1);
+    EXPECT_EQ(reports.kept_bytes(), 100U);
+}
+
+TEST(KeptReports, FiguresMakeRoomByLettingTheLeastRecentlyUsedReportGo) {
+    const InkFigures sample = figures_at(150, 300.0, 20);
+    const std::size_t figure_bytes = estimated_bytes(sample);
+    KeptReports reports(200 + figure_bytes);
+    const auto a = report_named("a");
+    const auto b = report_named("b");
+    reports.keep("/a.pdf", a, 100);
+    reports.keep("/b.pdf", b, 100);
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "a"); // b is now the least recently used
+    reports.keep_figures("/a.pdf", a, {figures_at(150, 300.0, 20)});
+    EXPECT_EQ(figures_found(reports, "/a.pdf", a, 150, 300.0), 20);
+    EXPECT_EQ(kept_name(reports, "/b.pdf"), "b");
+
+    // Figures for b push a out, as the least recently used; figures that
+    // would not fit beside their report in the whole budget are not kept.
+    reports.keep_figures("/b.pdf", b, {figures_at(150, 300.0, 20)});
+    EXPECT_EQ(kept_name(reports, "/a.pdf"), "");
+    EXPECT_EQ(figures_found(reports, "/b.pdf", b, 150, 300.0), 20);
+    reports.keep_figures("/b.pdf", b, {figures_at(72, 300.0, 2000)});
+    EXPECT_EQ(figures_found(reports, "/b.pdf", b, 72, 300.0), -1);
+    EXPECT_EQ(reports.kept_bytes(), 100 + figure_bytes);
+}
+
 // Restores an environment variable when it goes.
 class EnvironmentValue {
 public:

@@ -2,10 +2,14 @@
 // with veltrine-cli and validates each report against
 // contract/report.schema.json, then checks them with `veltrine-cli check
 // --format json` and validates each line against contract/check.schema.json.
-// Exits 1 on the first kind of mismatch (all of them listed), 77 when the
-// page's packages are not installed.
+// The PDFs below the folders after --separations are rendered with
+// `veltrine-cli separations`, and each line is validated against the
+// PageSeparations type of contract/commands.json, which render_separations
+// answers. Exits 1 on the first kind of mismatch (all of them listed), 77
+// when the page's packages are not installed.
 //
 //   node validateReports.mjs VELTRINE_CLI FOLDER... [--optional FOLDER...]
+//                            [--separations FOLDER...]
 //
 // Folders after --optional are checked when they exist.
 import { spawnSync } from "node:child_process";
@@ -24,30 +28,48 @@ try {
   process.exit(skipped);
 }
 
-const [cli, ...rest] = process.argv.slice(2);
+const [cli, ...given] = process.argv.slice(2);
+const separationsAt = given.indexOf("--separations");
+const rest = separationsAt < 0 ? given : given.slice(0, separationsAt);
+const separationsFolders = separationsAt < 0 ? [] : given.slice(separationsAt + 1);
 const optionalAt = rest.indexOf("--optional");
 const required = optionalAt < 0 ? rest : rest.slice(0, optionalAt);
 const optional = optionalAt < 0 ? [] : rest.slice(optionalAt + 1);
 if (!cli || required.length === 0) {
-  console.error("usage: node validateReports.mjs VELTRINE_CLI FOLDER... [--optional FOLDER...]");
+  console.error(
+    "usage: node validateReports.mjs VELTRINE_CLI FOLDER... [--optional FOLDER...] [--separations FOLDER...]",
+  );
   process.exit(2);
 }
 const folders = [...required, ...optional.filter((folder) => existsSync(folder))];
 
+const readContract = (name) => JSON.parse(readFileSync(join(uiDir, "..", "contract", name), "utf8"));
+
 function schemaValidator(name) {
-  const schema = JSON.parse(readFileSync(join(uiDir, "..", "contract", name), "utf8"));
+  return new Ajv({ allErrors: true, strict: true }).compile(readContract(name));
+}
+
+// A type of commands.json on its own.
+function contractTypeValidator(type) {
+  const { title: _title, ...schema } = readContract("commands.json").types[type];
   return new Ajv({ allErrors: true, strict: true }).compile(schema);
 }
 
-const files = folders.flatMap(pdfsBelow).sort();
+const allFiles = folders.flatMap(pdfsBelow).sort();
+const separationsFiles = separationsFolders.flatMap(pdfsBelow).sort();
 const chunkSize = 100;
 
 // Runs the CLI over every file in chunks and validates each line it writes
 // on stdout. A file the core cannot read is named on stderr and left out of
 // stdout; only the lines it writes are the contract's business. The exit
 // status is not looked at: a check exits 1 when it finds errors.
-function validateLines(args, schemaName, label) {
-  const validate = schemaValidator(schemaName);
+function validateLines(
+  args,
+  schemaName,
+  label,
+  validate = schemaValidator(schemaName),
+  files = allFiles,
+) {
   let lines = 0;
   const failures = [];
   for (let start = 0; start < files.length; start += chunkSize) {
@@ -90,4 +112,13 @@ const checksMatch = validateLines(
   "check.schema.json",
   (check) => check.file,
 );
-if (!reportsMatch || !checksMatch) process.exit(1);
+const separationsMatch =
+  separationsFiles.length === 0 ||
+  validateLines(
+    ["separations", "--dpi", "36"],
+    "commands.json#/types/PageSeparations",
+    (page) => `${page.file} page ${page.page}`,
+    contractTypeValidator("PageSeparations"),
+    separationsFiles,
+  );
+if (!reportsMatch || !checksMatch || !separationsMatch) process.exit(1);

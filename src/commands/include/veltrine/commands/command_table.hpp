@@ -6,6 +6,7 @@
 #include <veltrine/commands/dialogs.hpp>
 #include <veltrine/commands/reply.hpp>
 #include <veltrine/file_access/file_access.hpp>
+#include <veltrine/separations/separations_engine.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -19,9 +20,12 @@ class CommandTable {
 public:
     // The table keeps the reports of the PDFs it inspected and remembers the
     // chosen print profile in the settings file (settings_file_location()
-    // outside tests; an empty path remembers nothing).
+    // outside tests; an empty path remembers nothing). Its one separations
+    // engine renders every page its commands ask for; tests give it other
+    // options.
     CommandTable(file_access::FileAccess& access, Dialogs& dialogs, BlockingPool& pool,
-                 std::filesystem::path settings_file);
+                 std::filesystem::path settings_file,
+                 separations::EngineOptions engine_options = {});
     CommandTable(const CommandTable&) = delete;
     CommandTable& operator=(const CommandTable&) = delete;
     ~CommandTable();

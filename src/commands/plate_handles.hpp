@@ -1,0 +1,55 @@
+// The plates of the pages the page had rendered, kept under handles for it to
+// fetch one by one, within a memory budget: the least recently used go first.
+#pragma once
+
+#include <veltrine/separations/plate_raster.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace veltrine::commands {
+
+// 256 MiB: the four process plates of about thirty A4 pages at 150 dpi, or of
+// two at 600 dpi; the page shows one page's plates at a time and goes back to
+// a few, and the separations engine keeps its own renders besides.
+inline constexpr std::size_t plate_handles_budget = std::size_t{256} << 20;
+
+using SharedPlates = std::shared_ptr<const separations::SeparatedPage>;
+
+// Safe to use from many threads at once.
+class PlateHandles {
+public:
+    explicit PlateHandles(std::size_t budget_bytes = plate_handles_budget)
+        : budget_(budget_bytes) {}
+
+    // A new handle for the plates, as the most recently used; older ones are
+    // let go until they fit. Nothing when the plates alone pass the budget.
+    std::optional<std::string> keep(SharedPlates plates);
+
+    // The plates of a handle, now the most recently used; the error, for a
+    // handle let go or never given, tells the page to render again.
+    std::expected<SharedPlates, std::string> find(const std::string& handle);
+
+private:
+    struct Kept {
+        std::string handle;
+        SharedPlates plates;
+    };
+    using Order = std::list<Kept>; // the most recently used first
+
+    std::mutex lock_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::uint64_t last_handle_ = 0;
+    Order order_;
+    std::unordered_map<std::string, Order::iterator> by_handle_;
+};
+
+} // namespace veltrine::commands

@@ -1,0 +1,113 @@
+#include "command_handlers.hpp"
+#include "coverage_table.hpp"
+
+#include <veltrine/separations/check_facts.hpp>
+#include <veltrine/separations/separations_json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrine::commands {
+
+namespace {
+
+// A resolution the engine checks: one past the range stays past it, however
+// large the number asked for.
+unsigned resolution(std::uint64_t dpi) {
+    return static_cast<unsigned>(std::min<std::uint64_t>(dpi, separations::max_dpi + 1));
+}
+
+// The granted file opened for rendering: what every render of it reads,
+// whatever takes its name later.
+std::expected<separations::SeparationsDocument, std::string> open_granted(CommandContext& context,
+                                                                          const std::string& path) {
+    const auto granted = context.access.require_file(path);
+    if (!granted) {
+        return std::unexpected(granted.error());
+    }
+    return separations::open_separations_document(*granted, FinalLink::refuse);
+}
+
+// In PDF points to a hundredth, as the figures give them.
+std::string rect_json(const separations::PointRect& rect) {
+    const auto hundredths = [](double value) { return std::round(value * 100.0) / 100.0; };
+    return json_text({{"x", hundredths(rect.x)},
+                      {"y", hundredths(rect.y)},
+                      {"width", hundredths(rect.width)},
+                      {"height", hundredths(rect.height)}});
+}
+
+} // namespace
+
+Reply render_separations_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    const auto page = path ? arguments.u64("page") : std::unexpected(path.error());
+    const auto dpi = page ? arguments.u64("dpi") : std::unexpected(page.error());
+    const auto id = dpi ? arguments.text_or_null("profile") : std::unexpected(dpi.error());
+    if (!id) {
+        return Reply::error(id.error());
+    }
+    const auto& named = *id;
+    const auto profile = named ? context.profiles.find(*named) : context.profiles.chosen();
+    if (!profile) {
+        return Reply::error(profile.error());
+    }
+    const auto document = open_granted(context, *path);
+    if (!document) {
+        return Reply::error(document.error());
+    }
+    const auto rendered = context.engine.page(*document, *page, resolution(*dpi),
+                                              separations::ink_settings(*profile));
+    if (!rendered) {
+        return Reply::error(rendered.error());
+    }
+    const auto& plates = *rendered->plates;
+    const auto handle = context.plates.keep(rendered->plates);
+    if (!handle) {
+        return Reply::error("The plates of page " + std::to_string(*page) + " at " +
+                            std::to_string(*dpi) +
+                            " dpi take more memory than is kept for showing them; choose a "
+                            "lower resolution.");
+    }
+    const auto& geometry = document->pages[*page - 1];
+    return Reply::json(
+        R"({"handle":)" + json_text(*handle) + R"(,"width":)" + std::to_string(plates.width) +
+        R"(,"height":)" + std::to_string(plates.height) + R"(,"rendered":)" +
+        rect_json(geometry.rendered) + R"(,"rotation":)" + std::to_string(geometry.rotation) +
+        R"(,"separations":)" + separations::separations_to_json(*path, *rendered) + "}");
+}
+
+Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto handle = arguments.text("handle");
+    const auto index = handle ? arguments.u64("plate") : std::unexpected(handle.error());
+    if (!index) {
+        return Reply::error(index.error());
+    }
+    const auto plates = context.plates.find(*handle);
+    if (!plates) {
+        return Reply::error(plates.error());
+    }
+    const auto& kept = (*plates)->plates;
+    if (*index >= kept.size()) {
+        return Reply::error("The render has no plate " + std::to_string(*index) + "; it has " +
+                            std::to_string(kept.size()) + " plates, numbered from 0.");
+    }
+    const auto& ink = kept[*index].ink;
+    return Reply::bytes(std::string(ink.begin(), ink.end()));
+}
+
+Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto path = arguments.text("path");
+    const auto dpi = path ? arguments.u64("dpi") : std::unexpected(path.error());
+    if (!dpi) {
+        return Reply::error(dpi.error());
+    }
+    const auto document = open_granted(context, *path);
+    if (!document) {
+        return Reply::error(document.error());
+    }
+    auto table = coverage_table_json(context.engine, *document, *path, resolution(*dpi));
+    return table ? Reply::json(std::move(*table)) : Reply::error(table.error());
+}
+
+} // namespace veltrine::commands

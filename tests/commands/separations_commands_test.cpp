@@ -1,0 +1,408 @@
+// The separations commands over the command table: a page's plates and
+// figures under a handle, each plate's pixels by that handle, the coverage
+// table of a document, and checks whose total ink comes from one render per
+// resolution, kept with the report.
+#include "command_calls.hpp"
+#include "ghostscript_runs.hpp"
+#include "pdf_builder.hpp"
+#include "plate_handles.hpp"
+#include "scripted_dialogs.hpp"
+
+#include <veltrine/commands/command_table.hpp>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <numeric>
+
+namespace veltrine::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::expect_error;
+using testing::ScriptedDialogs;
+using testing::single_page_pdf;
+using testing::TempDir;
+
+// 200 × 200 pt pages: at 72 dpi a point is a pixel.
+const std::string square_page = "/MediaBox [0 0 200 200]";
+// The left half in 80 % cyan: a cyan mean of 40 %.
+const std::string half_cyan_pdf = single_page_pdf(square_page, "0.8 0 0 0 k 0 0 100 200 re f");
+// An inch square of all four inks at 100 %: 400 % total ink over 13 % of the page.
+const std::string full_square_pdf = single_page_pdf(square_page, "1 1 1 1 k 36 54 72 72 re f");
+const std::string blank_pdf = single_page_pdf(square_page);
+
+const std::string not_granted = "Choose this PDF in Veltrine first.";
+const std::string no_ghostscript =
+    "Separations need Ghostscript, which is not installed here: install the package ghostscript.";
+
+class SeparationsCommandsTest : public ::testing::Test {
+protected:
+    Reply call(std::string_view name, const json& arguments) {
+        return testing::call_command(*table_, name, arguments);
+    }
+
+    json call_json(std::string_view name, const json& arguments) {
+        const Reply reply = call(name, arguments);
+        EXPECT_EQ(reply.kind, Reply::Kind::json) << name << ": " << reply.body;
+        return reply.kind == Reply::Kind::json ? json::parse(reply.body) : json();
+    }
+
+    std::string grant(const std::string& name, const std::string& bytes) {
+        return testing::grant_file(dir_, access_, name, bytes);
+    }
+
+    json render(const std::string& path, const json& profile = nullptr, unsigned dpi = 72) {
+        return call_json("render_separations",
+                         {{"path", path}, {"page", 1}, {"dpi", dpi}, {"profile", profile}});
+    }
+
+    // The one check of one file against a profile.
+    json check(const std::string& path, const std::string& profile) {
+        const auto entries = call_json("check_pdfs", {{"paths", {path}}, {"profile", profile}});
+        EXPECT_EQ(entries.size(), 1U);
+        return entries.size() == 1 ? entries[0]["check"] : json();
+    }
+
+    // The check's total-ink finding, or null.
+    static json total_ink_finding(const json& check) {
+        for (const auto& finding : check["findings"]) {
+            if (finding["rule"] == "total-ink-coverage") {
+                return finding;
+            }
+        }
+        return nullptr;
+    }
+
+    TempDir dir_;
+    file_access::FileAccess access_;
+    ScriptedDialogs dialogs_;
+    BlockingPool pool_;
+    // No plates kept by the engine, so that every render a command asks for
+    // runs Ghostscript and can be counted.
+    static separations::EngineOptions uncached() {
+        separations::EngineOptions options;
+        options.cache_budget_bytes = 0;
+        return options;
+    }
+    std::unique_ptr<CommandTable> table_ =
+        std::make_unique<CommandTable>(access_, dialogs_, pool_, fs::path(), uncached());
+};
+
+TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
+    const std::string path = grant("half.pdf", half_cyan_pdf);
+    const auto answer = render(path);
+    ASSERT_TRUE(answer.is_object());
+    EXPECT_EQ(answer["width"], 200);
+    EXPECT_EQ(answer["height"], 200);
+    EXPECT_EQ(answer["rotation"], 0);
+    EXPECT_EQ(answer["rendered"], (json{{"x", 0}, {"y", 0}, {"width", 200}, {"height", 200}}));
+    const auto& figures = answer["separations"];
+    EXPECT_EQ(figures["file"], path);
+    EXPECT_EQ(figures["page"], 1);
+    EXPECT_EQ(figures["dpi"], 72);
+    EXPECT_EQ(figures["box"]["name"], "CropBox");
+    const auto& plates = figures["plates"];
+    ASSERT_EQ(plates.size(), 4U);
+    EXPECT_EQ(plates[0]["name"], "Cyan");
+    EXPECT_NEAR(plates[0]["coverage_percent"].get<double>(), 40.0, 0.5);
+
+    // Each plate's bytes are its whole raster, and their mean is its figure
+    // (the box is the whole render here).
+    const std::string handle = answer["handle"];
+    for (std::size_t index = 0; index < plates.size(); ++index) {
+        const Reply plate = call("read_separation_plate", {{"handle", handle}, {"plate", index}});
+        ASSERT_EQ(plate.kind, Reply::Kind::bytes) << plate.body;
+        ASSERT_EQ(plate.body.size(), 200U * 200U);
+        const double ink =
+            std::accumulate(plate.body.begin(), plate.body.end(), 0.0, [](double sum, char value) {
+                return sum + static_cast<unsigned char>(value);
+            });
+        EXPECT_NEAR(100.0 * ink / 255.0 / static_cast<double>(plate.body.size()),
+                    plates[index]["coverage_percent"].get<double>(), 0.01)
+            << plates[index]["name"];
+    }
+    // The left column is cyan, the right paper.
+    const Reply cyan = call("read_separation_plate", {{"handle", handle}, {"plate", 0}});
+    EXPECT_NEAR(static_cast<unsigned char>(cyan.body[100 * 200 + 10]), 204, 1);
+    EXPECT_EQ(static_cast<unsigned char>(cyan.body[100 * 200 + 190]), 0);
+
+    expect_error(call("read_separation_plate", {{"handle", handle}, {"plate", 4}}),
+                 "The render has no plate 4; it has 4 plates, numbered from 0.");
+}
+
+TEST_F(SeparationsCommandsTest, TotalInkFollowsTheProfileAskedForOrTheChosenOne) {
+    const std::string path = grant("square.pdf", full_square_pdf);
+    ASSERT_EQ(call_json("select_profile", {{"profile", "digital-press"}})["selected"],
+              "digital-press");
+    const struct {
+        json profile;
+        double limit;
+    } cases[] = {{nullptr, 320.0}, {"sheetfed-offset", 300.0}, {"pdfx-4", 300.0}};
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.profile.dump());
+        const auto total = render(path, sample.profile, 150)["separations"]["total_ink"];
+        EXPECT_EQ(total["limit_percent"], sample.limit);
+        EXPECT_NEAR(total["max_percent"].get<double>(), 400.0, 0.01);
+        ASSERT_EQ(total["over_limit_regions"].size(), 1U);
+        EXPECT_NEAR(total["over_limit_regions"][0]["x"].get<double>(), 36.0, 0.5);
+        EXPECT_NEAR(total["over_limit_regions"][0]["width"].get<double>(), 72.0, 0.5);
+    }
+}
+
+TEST_F(SeparationsCommandsTest, RendersRefuseWhatTheyCannotDo) {
+    const std::string granted = grant("half.pdf", half_cyan_pdf);
+    const std::string stranger = dir_.write("stranger.pdf", half_cyan_pdf).string();
+    const auto arguments = [&](const std::string& path, const json& page, const json& dpi,
+                               const json& profile) {
+        return json{{"path", path}, {"page", page}, {"dpi", dpi}, {"profile", profile}};
+    };
+    const struct {
+        const char* label;
+        json arguments;
+        std::string error;
+    } cases[] = {
+        {"a path not granted", arguments(stranger, 1, 72, nullptr), not_granted},
+        {"a page the file lacks", arguments(granted, 2, 72, nullptr),
+         "The document has no page 2."},
+        {"page 0", arguments(granted, 0, 72, nullptr), "The document has no page 0."},
+        {"too low a resolution", arguments(granted, 1, 17, nullptr),
+         "The resolution must be from 18 to 1200 dpi."},
+        {"a resolution past any unsigned", arguments(granted, 1, 1ULL << 40, nullptr),
+         "The resolution must be from 18 to 1200 dpi."},
+        {"an unknown profile", arguments(granted, 1, 72, "nope"),
+         R"(There is no profile "nope" to choose. Choose a listed profile.)"},
+        {"a profile that is no text", arguments(granted, 1, 72, 7),
+         "Command render_separations needs the argument profile as a string or null."},
+        {"no profile at all",
+         {{"path", granted}, {"page", 1}, {"dpi", 72}},
+         "Command render_separations is missing the argument profile."},
+    };
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.label);
+        expect_error(call("render_separations", sample.arguments), sample.error);
+    }
+    expect_error(call("separations_coverage", {{"path", stranger}, {"dpi", 72}}), not_granted);
+    expect_error(call("separations_coverage", {{"path", granted}, {"dpi", 1201}}),
+                 "The resolution must be from 18 to 1200 dpi.");
+}
+
+TEST_F(SeparationsCommandsTest, AHandleLetGoOrNeverGivenAsksForANewRender) {
+    const std::string stale =
+        "These plates are no longer kept. Render the page's separations again.";
+    expect_error(call("read_separation_plate", {{"handle", "plates-1"}, {"plate", 0}}), stale);
+
+    // Room for the plates of two renders: the least recently used goes.
+    const auto plates = [](std::size_t side) {
+        auto page = std::make_shared<separations::SeparatedPage>();
+        page->width = side;
+        page->height = side;
+        page->plates.resize(4);
+        return page;
+    };
+    PlateHandles handles(2 * plates(10)->byte_size());
+    const auto first = handles.keep(plates(10));
+    const auto second = handles.keep(plates(10));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    ASSERT_TRUE(handles.find(*first)); // now used more recently than the second
+    const auto third = handles.keep(plates(10));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(handles.find(*first));
+    EXPECT_EQ(handles.find(*second).error(), stale);
+    EXPECT_TRUE(handles.find(*third));
+    // Plates larger than the whole budget get no handle, and cost none kept.
+    EXPECT_FALSE(handles.keep(plates(20)));
+    EXPECT_TRUE(handles.find(*first));
+    EXPECT_TRUE(handles.find(*third));
+}
+
+TEST_F(SeparationsCommandsTest, TheCoverageTableHasEveryPageAndTheDocumentsTotals) {
+    // Page 1 as half_cyan_pdf; page 2 half as wide, all in the spot ink Gold.
+    testing::PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int pages = pdf.reserve();
+    const int first = pdf.reserve();
+    const int second = pdf.reserve();
+    const std::string parent = " /Parent " + std::to_string(pages) + " 0 R";
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+    pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(first) + " 0 R " +
+                       std::to_string(second) + " 0 R] /Count 2 >>");
+    pdf.set(first, "<< /Type /Page" + parent + " " + square_page + " /Contents " +
+                       std::to_string(pdf.add_stream("", "0.8 0 0 0 k 0 0 100 200 re f")) +
+                       " 0 R >>");
+    pdf.set(second, "<< /Type /Page" + parent +
+                        " /MediaBox [0 0 100 200] /Resources << /ColorSpace << /Gold "
+                        "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                        "/C0 [0 0 0 0] /C1 [0 0.2 1 0] /N 1 >>] >> >> /Contents " +
+                        std::to_string(pdf.add_stream("", "/Gold cs 1 scn 0 0 100 200 re f")) +
+                        " 0 R >>");
+    const std::string path = grant("two.pdf", pdf.build(catalog));
+
+    const auto table = call_json("separations_coverage", {{"path", path}, {"dpi", 72}});
+    EXPECT_EQ(table["file"], path);
+    EXPECT_EQ(table["dpi"], 72);
+    EXPECT_TRUE(table["colour_profile"].is_string());
+    std::vector<std::string> names;
+    for (const auto& plate : table["plates"]) {
+        names.push_back(plate["name"]);
+    }
+    ASSERT_EQ(names, (std::vector<std::string>{"Cyan", "Magenta", "Yellow", "Black", "Gold"}));
+    EXPECT_EQ(table["plates"][4]["kind"], "spot");
+    EXPECT_EQ(table["plates"][4]["cmyk"], (json{0, 20, 100, 0}));
+
+    const std::vector<std::vector<double>> rows = {{40, 0, 0, 0, 0}, {0, 0, 0, 0, 100}};
+    ASSERT_EQ(table["pages"].size(), rows.size());
+    for (std::size_t page = 0; page < rows.size(); ++page) {
+        const auto& row = table["pages"][page];
+        EXPECT_EQ(row["page"], page + 1);
+        EXPECT_EQ(row["error"], nullptr);
+        for (std::size_t plate = 0; plate < rows[page].size(); ++plate) {
+            EXPECT_NEAR(row["coverage_percent"][plate].get<double>(), rows[page][plate], 0.5)
+                << "page " << page + 1 << " " << names[plate];
+        }
+    }
+    // Over the document, each page counts by its area: 40 % of two thirds,
+    // 100 % of one third; solid ink areas in mm².
+    const double mm2_per_pt2 = (25.4 / 72) * (25.4 / 72);
+    EXPECT_NEAR(table["plates"][0]["coverage_percent"].get<double>(), 40.0 * 2 / 3, 0.5);
+    EXPECT_NEAR(table["plates"][4]["coverage_percent"].get<double>(), 100.0 / 3, 0.5);
+    EXPECT_NEAR(table["plates"][0]["ink_area_mm2"].get<double>(), 0.4 * 200 * 200 * mm2_per_pt2,
+                40.0);
+    EXPECT_NEAR(table["plates"][4]["ink_area_mm2"].get<double>(), 100 * 200 * mm2_per_pt2, 40.0);
+    EXPECT_EQ(table["plates"][1]["ink_area_mm2"], 0);
+}
+
+TEST_F(SeparationsCommandsTest, WithoutGhostscriptEachCommandSaysWhatToInstall) {
+    const std::string path = grant("square.pdf", full_square_pdf);
+    {
+        const testing::PathVariable empty(dir_.path().string());
+        expect_error(call("render_separations",
+                          {{"path", path}, {"page", 1}, {"dpi", 72}, {"profile", nullptr}}),
+                     no_ghostscript);
+        expect_error(call("separations_coverage", {{"path", path}, {"dpi", 72}}), no_ghostscript);
+        // The check still answers, its total ink not checked, with the reason.
+        const auto finding = total_ink_finding(check(path, "sheetfed-offset"));
+        EXPECT_EQ(finding["severity"], "warning");
+        EXPECT_EQ(finding["message"], "Total ink could not be checked on page 1: separations need "
+                                      "Ghostscript, which is not installed here: install the "
+                                      "package ghostscript.");
+    }
+    // Nothing of the failure was kept: with Ghostscript back, the same check
+    // renders and finds the ink.
+    const auto finding = total_ink_finding(check(path, "sheetfed-offset"));
+    EXPECT_EQ(finding["severity"], "error") << finding.dump();
+}
+
+TEST_F(SeparationsCommandsTest, ChecksRenderOncePerResolutionForEveryListedProfile) {
+    const testing::CountedGhostscript ghostscript;
+    const std::string path = grant("square.pdf", full_square_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    EXPECT_EQ(ghostscript.runs(), 0U) << "an inspection renders nothing";
+
+    // The three built-in profiles with the rule check at 150 dpi, with two
+    // limits between them; pdfx-4 has no rule.
+    const struct {
+        const char* profile;
+        json severity;
+        std::string limit;
+    } switches[] = {
+        {"sheetfed-offset", "error", "over the 300 % limit"},
+        {"digital-press", "warning", "over the 320 % limit"},
+        {"wide-format", "info", "over the 300 % limit"},
+        {"pdfx-4", nullptr, ""},
+        {"sheetfed-offset", "error", "over the 300 % limit"},
+    };
+    for (const auto& sample : switches) {
+        SCOPED_TRACE(sample.profile);
+        const auto checked = check(path, sample.profile);
+        const auto finding = total_ink_finding(checked);
+        if (sample.severity.is_null()) {
+            EXPECT_EQ(finding, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(finding.is_object()) << checked.dump();
+        EXPECT_EQ(finding["severity"], sample.severity);
+        EXPECT_NE(finding["message"].get<std::string>().find(sample.limit), std::string::npos)
+            << finding["message"];
+        ASSERT_EQ(finding["refs"].size(), 1U);
+        EXPECT_EQ(finding["refs"][0]["kind"], "ink_region");
+        const auto& region = checked["ink_regions"][finding["refs"][0]["index"].get<std::size_t>()];
+        EXPECT_EQ(region["page"], 1);
+        EXPECT_NEAR(region["x"].get<double>(), 36.0, 0.5);
+        EXPECT_EQ(ghostscript.runs(), 1U);
+    }
+
+    // The export reads the same kept figures.
+    const std::string output = (dir_.path() / "square-report.json").string();
+    dialogs_.answer(std::vector<std::optional<std::string>>{output});
+    ASSERT_EQ(call("choose_report_destination", {{"path", path}, {"format", "json"}}).kind,
+              Reply::Kind::json);
+    ASSERT_EQ(call("export_report", {{"path", path},
+                                     {"profile", "digital-press"},
+                                     {"format", "json"},
+                                     {"destination", output}})
+                  .kind,
+              Reply::Kind::json);
+    EXPECT_EQ(total_ink_finding(json::parse(testing::read_file(output))["check"])["severity"],
+              "warning");
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // Another resolution is another render; a profile file opened later, with
+    // settings no listed profile had, renders again once, and from then on
+    // its figures are kept beside the others.
+    const auto open_profile = [&](const std::string& name, const std::string& rule) {
+        const auto file = dir_.write(name + ".json", R"({"name": ")" + name +
+                                                         R"(", "title": "House", "rules": )"
+                                                         R"({"total_ink_coverage": )" +
+                                                         rule + "}}");
+        dialogs_.answer(std::vector<std::optional<std::string>>{file.string()});
+        return call_json("choose_profile", json::object())["selected"].get<std::string>();
+    };
+    const auto coarse =
+        open_profile("coarse", R"({"max_percent": 300, "dpi": 72, "level": "error"})");
+    EXPECT_TRUE(total_ink_finding(check(path, coarse)).is_object());
+    EXPECT_EQ(ghostscript.runs(), 2U);
+    const auto strict =
+        open_profile("strict", R"({"max_percent": 250, "dpi": 150, "level": "error"})");
+    EXPECT_NE(total_ink_finding(check(path, strict))["message"].get<std::string>().find(
+                  "over the 250 % limit"),
+              std::string::npos);
+    EXPECT_EQ(ghostscript.runs(), 3U);
+    for (const auto& profile :
+         std::vector<std::string>{"digital-press", strict, "sheetfed-offset", coarse}) {
+        EXPECT_TRUE(total_ink_finding(check(path, profile)).is_object()) << profile;
+    }
+    EXPECT_EQ(ghostscript.runs(), 3U);
+}
+
+TEST_F(SeparationsCommandsTest, AChangedFileIsNotRenderedUntilItIsInspectedAgain) {
+    const testing::CountedGhostscript ghostscript;
+    const std::string path = grant("job.pdf", full_square_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    EXPECT_EQ(total_ink_finding(check(path, "sheetfed-offset"))["severity"], "error");
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // Its report describes the file as it was: neither the kept figures nor
+    // a render of the new file go with it.
+    dir_.write("job.pdf", blank_pdf);
+    for (const char* profile : {"sheetfed-offset", "digital-press"}) {
+        const auto finding = total_ink_finding(check(path, profile));
+        EXPECT_EQ(finding["severity"], "warning") << profile;
+        EXPECT_EQ(finding["message"],
+                  "Total ink could not be checked on page 1: the file changed after it was "
+                  "inspected; open it again to check its total ink.");
+    }
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // Inspected again, it is rendered as it is now.
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    EXPECT_EQ(total_ink_finding(check(path, "sheetfed-offset")), nullptr);
+    EXPECT_EQ(ghostscript.runs(), 2U);
+}
+
+} // namespace
+} // namespace veltrine::commands

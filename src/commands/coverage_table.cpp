@@ -1,7 +1,6 @@
 #include "coverage_table.hpp"
 
 #include "command_context.hpp"
-#include "each_index.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,23 +24,27 @@ struct PageCoverage {
 
 using PageResult = std::expected<PageCoverage, std::string>;
 
-// Every page from one thread per processor, so that they render side by side
-// as far as the engine's queue lets them.
+// Every page, several to a run of the renderer and the runs side by side as
+// far as the engine's queue lets them.
 std::vector<PageResult> render_pages(separations::SeparationsEngine& engine,
                                      const separations::SeparationsDocument& document,
                                      unsigned dpi) {
     std::vector<PageResult> pages(document.pages.size(), std::unexpected(std::string()));
-    const separations::InkSettings settings;
-    for_each_index(pages.size(), [&](std::size_t index) {
-        auto page = engine.page(document, index + 1, dpi, settings);
-        if (!page) {
-            pages[index] = std::unexpected(std::move(page.error()));
-            return;
-        }
-        const auto& box = page->figures.box;
-        pages[index] = PageCoverage{std::move(page->figures.plates),
-                                    box.width * mm_per_point * box.height * mm_per_point};
-    });
+    std::vector<std::size_t> numbers(pages.size());
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        numbers[index] = index + 1;
+    }
+    engine.pages(
+        document, numbers, dpi, separations::InkSettings{},
+        [&](std::size_t number, std::expected<separations::PageSeparations, std::string> page) {
+            if (!page) {
+                pages[number - 1] = std::unexpected(std::move(page.error()));
+                return;
+            }
+            const auto& box = page->figures.box;
+            pages[number - 1] = PageCoverage{std::move(page->figures.plates),
+                                             box.width * mm_per_point * box.height * mm_per_point};
+        });
     return pages;
 }
 

@@ -1,7 +1,10 @@
 #include "psd/psd_stream_reader.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace veltrine::separations {
 
@@ -33,6 +36,21 @@ std::uint32_t big_endian(std::span<const std::uint8_t> bytes) {
 
 const std::array<const char*, process_plates> process_names = {"Cyan", "Magenta", "Yellow",
                                                                "Black"};
+
+// A plate is megabytes written once from start to end. Its pages are made
+// ready in one call rather than one fault at a time as they are first
+// written, which costs several times as much on a virtual machine. Only
+// advice: where the system does not take it, the pages fault in as usual.
+void prepare_pages(std::uint8_t* buffer, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    // The whole pages inside the buffer.
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (start + size) & ~(page - 1);
+    if (last > first) {
+        ::madvise(buffer + (first - start), last - first, MADV_POPULATE_WRITE);
+    }
+}
 
 std::unexpected<std::string> malformed() {
     return std::unexpected(
@@ -263,6 +281,7 @@ std::expected<void, std::string> PsdStreamReader::feed(std::span<const char> inp
                 auto& plate = page_.plates[index];
                 plate.ink.clear();
                 plate.ink.reserve(page_.width * page_.height);
+                prepare_pages(plate.ink.data(), plate.ink.capacity());
                 if (index < process_plates) {
                     plate.name = process_names[index];
                     plate.cmyk[index] = 100.0;

@@ -71,12 +71,10 @@ struct PageSpan {
 struct SeparationsEngine::State {
     explicit State(EngineOptions given)
         : options(std::move(given)), cache(options.cache_budget_bytes),
-          slots(options.concurrent_renders != 0
-                    ? options.concurrent_renders
-                    : std::max(1U, std::thread::hardware_concurrency())),
           slot_count(options.concurrent_renders != 0
                          ? options.concurrent_renders
-                         : std::max(1U, std::thread::hardware_concurrency())) {}
+                         : std::max(1U, std::thread::hardware_concurrency())),
+          slots(slot_count) {}
 
     RenderKey key(const SeparationsDocument& document, std::size_t page, unsigned dpi) const {
         return RenderKey{document.identity, page, dpi, document.colour_profile.key};
@@ -178,8 +176,8 @@ struct SeparationsEngine::State {
 
     EngineOptions options;
     RenderCache cache;
+    std::size_t slot_count; // renders at a time: before `slots`, which it sizes
     RenderSlots slots;
-    std::size_t slot_count;
 };
 
 SeparationsEngine::SeparationsEngine(EngineOptions options)

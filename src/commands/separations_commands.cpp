@@ -92,8 +92,12 @@ Reply read_separation_plate_command(CommandContext& context, const CommandArgume
         return Reply::error("The render has no plate " + std::to_string(*index) + "; it has " +
                             std::to_string(kept.size()) + " plates, numbered from 0.");
     }
-    const auto& ink = kept[*index].ink;
-    return Reply::bytes(std::string(ink.begin(), ink.end()));
+    // The page counts ink upwards, 0 for none: the film turned over.
+    const auto& film = kept[*index].film;
+    std::string ink(film.size(), '\0');
+    std::transform(film.begin(), film.end(), ink.begin(),
+                   [](std::uint8_t paper) { return static_cast<char>(255U - paper); });
+    return Reply::bytes(std::move(ink));
 }
 
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments) {

@@ -47,7 +47,7 @@ int ink_at(const PageSeparations& page, std::string_view name, std::size_t x, st
         ADD_FAILURE() << "no plate " << name << " or pixel outside";
         return -1;
     }
-    return found->ink[y * page.plates->width + x];
+    return found->ink_at(y * page.plates->width + x);
 }
 
 } // namespace veltrine::separations::testing

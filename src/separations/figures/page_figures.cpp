@@ -25,25 +25,30 @@ std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const Pixel
     std::vector<PlateFigures> figures;
     const std::uint64_t pixels = box.area();
     for (const PlateRaster& plate : plates.plates) {
-        std::uint64_t sum = 0;
-        std::uint64_t inked = 0;
-        std::uint8_t most = 0;
+        // The film is read as it stands: its paper (255 less the ink) is
+        // summed, the pixels without ink counted and the lightest kept.
+        std::uint64_t paper = 0;
+        std::uint64_t bare = 0;
+        std::uint8_t least = 255;
         for (std::size_t y = box.y0; y < box.y1; ++y) {
             // A row's sums fit 32 bits and its loop has no branch, so the
             // compiler works on many pixels at once.
-            const std::uint8_t* row = plate.ink.data() + y * plates.width;
-            std::uint32_t row_sum = 0;
-            std::uint32_t row_inked = 0;
-            std::uint8_t row_most = 0;
+            const std::uint8_t* row = plate.film.data() + y * plates.width;
+            std::uint32_t row_paper = 0;
+            std::uint32_t row_bare = 0;
+            std::uint8_t row_least = 255;
             for (std::size_t x = box.x0; x < box.x1; ++x) {
-                row_sum += row[x];
-                row_inked += static_cast<std::uint32_t>(row[x] != 0);
-                row_most = std::max(row_most, row[x]);
+                row_paper += row[x];
+                row_bare += static_cast<std::uint32_t>(row[x] == 255);
+                row_least = std::min(row_least, row[x]);
             }
-            sum += row_sum;
-            inked += row_inked;
-            most = std::max(most, row_most);
+            paper += row_paper;
+            bare += row_bare;
+            least = std::min(least, row_least);
         }
+        const std::uint64_t sum = 255 * pixels - paper;
+        const std::uint64_t inked = pixels - bare;
+        const auto most = static_cast<std::uint8_t>(255 - least);
         figures.push_back(PlateFigures{
             .name = plate.name,
             .kind = plate.kind,
@@ -78,19 +83,18 @@ TotalInkFigures total_ink_figures(const SeparatedPage& plates, const PageMapping
             : static_cast<std::int32_t>(std::min(std::floor(threshold + 1e-9), 65535.0));
     // Row by row, so that a page's totals never need memory of their own;
     // the mask of over-limit pixels is made only for a page that has some.
+    // Each film's paper is taken from full ink on every counted plate: at
+    // most 64 plates of 255, so a total fits 16 bits.
     std::vector<std::uint16_t> total(plates.width);
+    const auto full = static_cast<std::uint16_t>(255 * counted.size());
     const auto total_of_row = [&](std::size_t y) {
         const std::size_t start = y * plates.width;
-        if (counted.empty()) {
-            std::fill(total.begin(), total.end(), std::uint16_t{0});
-        } else {
-            std::copy_n(counted.front()->ink.data() + start, plates.width, total.data());
-        }
-        for (std::size_t which = 1; which < counted.size(); ++which) {
-            const std::uint8_t* ink = counted[which]->ink.data() + start;
+        std::fill(total.begin(), total.end(), full);
+        for (const PlateRaster* plate : counted) {
+            const std::uint8_t* film = plate->film.data() + start;
             std::uint16_t* sum = total.data();
             for (std::size_t x = 0; x < plates.width; ++x) {
-                sum[x] = static_cast<std::uint16_t>(sum[x] + ink[x]);
+                sum[x] = static_cast<std::uint16_t>(sum[x] - film[x]);
             }
         }
     };

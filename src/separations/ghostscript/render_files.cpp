@@ -1,15 +1,17 @@
 #include "ghostscript/render_files.hpp"
 
-#include "psd/psd_stream_reader.hpp"
+#include "psd/psd_plates.hpp"
 
+#include <veltrine/support/large_buffer.hpp>
 #include <veltrine/support/system_error_text.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <span>
+#include <memory>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace veltrine::separations {
 
@@ -54,23 +56,27 @@ std::expected<FileDescriptor, std::string> output_profile_file(std::string_view 
 }
 
 std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels) {
-    PsdStreamReader reader(1, max_pixels);
-    std::vector<char> block(std::size_t{1} << 20);
-    std::uint64_t offset = 0;
-    while (true) {
-        const auto got = read_at(image, block.data(), block.size(), offset);
-        if (!got) {
-            return std::unexpected(
-                "The rendered plates could not be read: " + system_error_text(got.error()) + ".");
-        }
-        if (*got == 0) {
-            return reader.finish();
-        }
-        if (auto fed = reader.feed(std::span<const char>(block.data(), *got)); !fed) {
-            return std::unexpected(fed.error());
-        }
-        offset += *got;
+    const auto unreadable = [](int error) {
+        return std::unexpected(
+            "The rendered plates could not be read: " + system_error_text(error) + ".");
+    };
+    struct stat status {};
+    if (::fstat(image, &status) != 0) {
+        return unreadable(errno);
     }
+    // The image is read whole, once: its planes are the plates as they stand.
+    auto buffer =
+        LargeBuffer::allocate(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    if (!buffer) {
+        return unreadable(buffer.error());
+    }
+    const auto bytes = buffer->bytes();
+    const auto got = read_at(image, reinterpret_cast<char*>(bytes.data()), bytes.size(), 0);
+    if (!got) {
+        return unreadable(got.error());
+    }
+    auto storage = std::make_shared<const LargeBuffer>(std::move(*buffer));
+    return psd_plates(std::move(storage), bytes.first(*got), max_pixels);
 }
 
 std::size_t pixels_across(double points, unsigned dpi) {

@@ -20,11 +20,8 @@ std::expected<void, std::string> write_plate_images(const std::filesystem::path&
     for (const PlateRaster& plate : plates.plates) {
         std::string image =
             "P5\n" + std::to_string(plates.width) + " " + std::to_string(plates.height) + "\n255\n";
-        const std::size_t header = image.size();
-        image.resize(header + plate.ink.size());
-        for (std::size_t index = 0; index < plate.ink.size(); ++index) {
-            image[header + index] = static_cast<char>(255 - plate.ink[index]);
-        }
+        // The film is the image: ink dark on white.
+        image.append(reinterpret_cast<const char*>(plate.film.data()), plate.film.size());
         const auto path = folder / plate_file_name(stem, page, plate.name);
         if (auto written = replace_file(path.string(), image); !written) {
             return std::unexpected("The plate image " + path.string() +

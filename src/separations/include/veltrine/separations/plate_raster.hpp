@@ -1,9 +1,11 @@
-// The plates of one rendered page: one 8-bit ink raster per colorant.
+// The plates of one rendered page: one 8-bit raster per colorant.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,14 +18,23 @@ struct PlateRaster {
     PlateKind kind = PlateKind::process;
     // The ink's CMYK equivalent, each 0 to 100.
     std::array<double, 4> cmyk{};
-    // Row by row from the top: 0 is no ink, 255 is full ink.
-    std::vector<std::uint8_t> ink;
+    // Row by row from the top, as a film shows the plate: 255 is no ink, 0
+    // is full ink. The bytes belong to the page's storage.
+    std::span<const std::uint8_t> film;
+
+    // The ink at a pixel: 0 is no ink, 255 is full ink.
+    [[nodiscard]] std::uint8_t ink_at(std::size_t index) const {
+        return static_cast<std::uint8_t>(255U - film[index]);
+    }
 };
 
 struct SeparatedPage {
     std::size_t width = 0;
     std::size_t height = 0;
     std::vector<PlateRaster> plates;
+    // What the plates' bytes live in, shared by every copy of the page: the
+    // rendered image as it was read, its planes never copied out.
+    std::shared_ptr<const void> storage;
 
     [[nodiscard]] std::size_t byte_size() const { return width * height * plates.size(); }
 };

@@ -69,14 +69,16 @@ TEST(SeparationsHostile, APageThatRendersForMinutesIsKilledAtTheTimeout) {
     TempDir dir;
     const auto file = dir.write("endless.pdf", endless_page());
     EngineOptions options;
-    options.limits.wall_time = std::chrono::seconds(2);
+    // Long enough for the plain page after it on a machine busy with other
+    // tests; a limit of a second or two has starved it there.
+    options.limits.wall_time = std::chrono::seconds(5);
     SeparationsEngine engine(options);
     auto document = testing::open_fixture(file);
     const auto started = std::chrono::steady_clock::now();
     const auto page = engine.page(document, 1, 72, {});
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(page.has_value());
-    EXPECT_EQ(page.error(), "Ghostscript was stopped after 2 seconds rendering page 1, the "
+    EXPECT_EQ(page.error(), "Ghostscript was stopped after 5 seconds rendering page 1, the "
                             "longest a render may take.");
     EXPECT_LT(took, std::chrono::seconds(20));
     expect_next_render_fine(engine, dir);

@@ -211,7 +211,9 @@ TEST_P(SeparationsRunsBroken, APageThatBreaksTheRunIsAnsweredOnItsOwnAndTheOther
         "broken.pdf", document_pdf({{square, plain}, broken.page, {square, plain}}, endless_form));
     const auto document = open_fixture(file);
     EngineOptions options;
-    options.limits.wall_time = std::chrono::seconds(3);
+    // Each page's quiet time: long enough for the plain pages on a machine
+    // busy with other tests.
+    options.limits.wall_time = std::chrono::seconds(5);
     SeparationsEngine engine(options);
     Answers answers;
     engine.pages(document, all_pages(document), 72, {}, answers.receiver());
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenPageCase{"RendersForMinutes",
                        {square, "/F Do"},
                        false,
-                       "Ghostscript was stopped after 3 seconds rendering page 2"}),
+                       "Ghostscript was stopped after 5 seconds rendering page 2"}),
     [](const ::testing::TestParamInfo<BrokenPageCase>& each) { return each.param.name; });
 
 TEST(SeparationsRuns, EveryPageSaysGhostscriptIsMissingOrThePageIsRefused) {

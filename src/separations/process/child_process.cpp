@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,43 +46,69 @@ std::expected<FileDescriptor, int> duplicate_above(int descriptor, int at_least)
     return FileDescriptor(copy);
 }
 
-void set_limit(int resource, rlim_t value) {
-    if (value == RLIM_INFINITY) {
-        return;
-    }
-    const struct rlimit limit { value, value };
-    ::setrlimit(resource, &limit);
+// Each limit as soon as the child is there: it has only just been started
+// and is still loading, long before it reads a byte of input or writes any.
+// Time already used counts towards the processor time all the same.
+void limit_child(pid_t child, const ChildLimits& limits) {
+    const auto limit = [child](decltype(RLIMIT_AS) resource, rlim_t value) {
+        if (value != RLIM_INFINITY) {
+            const struct rlimit bound { value, value };
+            ::prlimit(child, resource, &bound, nullptr);
+        }
+    };
+    limit(RLIMIT_AS, limits.address_space_bytes);
+    limit(RLIMIT_CPU, limits.cpu_seconds);
+    limit(RLIMIT_FSIZE, limits.file_size_bytes);
+    limit(RLIMIT_CORE, 0);
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void become_program(const char* program, char* const* argv, int null_input, int output,
-                                 int error_output, std::span<const int> sources, int report,
-                                 const ChildLimits& limits) {
-    ::setpgid(0, 0);
-    set_limit(RLIMIT_AS, limits.address_space_bytes);
-    set_limit(RLIMIT_CPU, limits.cpu_seconds);
-    set_limit(RLIMIT_FSIZE, limits.file_size_bytes);
-    set_limit(RLIMIT_CORE, 0);
-    bool placed =
-        ::dup2(null_input, 0) == 0 && ::dup2(output, 1) == 1 && ::dup2(error_output, 2) == 2;
-    for (std::size_t index = 0; placed && index < sources.size(); ++index) {
-        const int target = 3 + static_cast<int>(index);
-        placed = ::dup2(sources[index], target) == target;
-    }
-    if (placed) {
+// How the child is set up between its start and the program: its own
+// process group, every signal handled by default and none blocked, standard
+// input, output and error, then `sources` as 3, 4, … and nothing else.
+class SpawnSetup {
+public:
+    SpawnSetup(int null_input, int output, int error_output, std::span<const int> sources) {
+        ::posix_spawnattr_init(&attributes_);
+        ::posix_spawn_file_actions_init(&actions_);
+        sigset_t signals;
+        sigfillset(&signals);
+        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+        sigemptyset(&signals);
+        ::posix_spawnattr_setsigmask(&attributes_, &signals);
+        ::posix_spawnattr_setpgroup(&attributes_, 0);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                                     POSIX_SPAWN_SETSIGMASK);
+        ::posix_spawn_file_actions_adddup2(&actions_, null_input, 0);
+        ::posix_spawn_file_actions_adddup2(&actions_, output, 1);
+        ::posix_spawn_file_actions_adddup2(&actions_, error_output, 2);
+        for (std::size_t index = 0; index < sources.size(); ++index) {
+            ::posix_spawn_file_actions_adddup2(&actions_, sources[index],
+                                               3 + static_cast<int>(index));
+        }
         // Whatever else this process holds stays behind.
-        ::syscall(SYS_close_range, 3U + static_cast<unsigned>(sources.size()), ~0U,
-                  CLOSE_RANGE_CLOEXEC);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::execve(program, argv, environ);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3 + static_cast<int>(sources.size()));
     }
-    const int failure = errno;
-    [[maybe_unused]] const auto written = ::write(report, &failure, sizeof failure);
-    ::_exit(127);
-}
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        ::posix_spawn_file_actions_destroy(&actions_);
+        ::posix_spawnattr_destroy(&attributes_);
+    }
+
+    // Starts the program; the errno when it could not be.
+    std::expected<pid_t, int> start(const char* program, char* const* argv) const {
+        pid_t child = 0;
+        const int failure = ::posix_spawn(&child, program, &actions_, &attributes_, argv, environ);
+        if (failure != 0) {
+            return std::unexpected(failure);
+        }
+        return child;
+    }
+
+private:
+    posix_spawnattr_t attributes_{};
+    posix_spawn_file_actions_t actions_{};
+};
 
 int open_pidfd(pid_t child) {
     return static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
@@ -195,9 +221,8 @@ std::expected<ChildOutcome, std::string> run_child(const std::string& program,
     }
     auto output = make_pipe();
     auto errors = make_pipe();
-    auto report = make_pipe();
-    if (!output || !errors || !report) {
-        return failed(!output ? output.error() : !errors ? errors.error() : report.error());
+    if (!output || !errors) {
+        return failed(!output ? output.error() : errors.error());
     }
     const int first_free = 3 + static_cast<int>(inherited.size());
     std::vector<FileDescriptor> sources;
@@ -218,31 +243,19 @@ std::expected<ChildOutcome, std::string> run_child(const std::string& program,
     }
     argv.push_back(nullptr);
 
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return failed(errno);
+    // The child shares this process's memory until the program has replaced
+    // it: no copy of a large process is made only to be thrown away.
+    const SpawnSetup setup(null_input.get(), output->write.get(), errors->write.get(),
+                           source_numbers);
+    const auto started = setup.start(program.c_str(), argv.data());
+    if (!started) {
+        return failed(started.error());
     }
-    if (child == 0) {
-        become_program(program.c_str(), argv.data(), null_input.get(), output->write.get(),
-                       errors->write.get(), source_numbers, report->write.get(), limits);
-    }
-    // Both sides set the group, so a kill aimed at it never misses.
-    ::setpgid(child, child);
+    const pid_t child = *started;
+    limit_child(child, limits);
     output->write = FileDescriptor();
     errors->write = FileDescriptor();
-    report->write = FileDescriptor();
     sources.clear();
-
-    int start_error = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(report->read.get(), &start_error, sizeof start_error);
-    } while (got < 0 && errno == EINTR);
-    if (got == static_cast<ssize_t>(sizeof start_error)) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return failed(start_error);
-    }
 
     const FileDescriptor pidfd(open_pidfd(child));
     ChildOutcome outcome;

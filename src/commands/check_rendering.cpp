@@ -24,7 +24,7 @@ constexpr std::string_view changed_for_coverage =
 struct Wanted {
     unsigned dpi = 0;
     // The check's settings when it needs total-ink figures.
-    std::optional<InkSettings> settings;
+    std::optional<InkSettings> settings{};
     bool coverage = false;
     // Whether to render what is not kept.
     bool render = true;

@@ -35,7 +35,7 @@ struct ExportRenders {
     std::shared_ptr<const preflight::RenderedFacts> facts; // as rendered_facts_for_check
     // At the resolution the profile's total-ink rule renders at (the
     // default without one).
-    CoverageAnswer coverage;
+    CoverageAnswer coverage{nullptr};
 };
 
 // The figures and the coverage table for an export against `profile`, from

@@ -55,6 +55,32 @@ std::expected<std::uint64_t, std::string> CommandArguments::u64(const char* key)
     return found->get<std::uint64_t>();
 }
 
+std::expected<std::optional<std::uint64_t>, std::string>
+CommandArguments::u64_or_null(const char* key) const {
+    const auto found = object_.find(key);
+    if (found != object_.end() && found->is_null()) {
+        return std::nullopt;
+    }
+    const auto given = u64(key);
+    if (!given && found != object_.end()) {
+        return std::unexpected("Command " + command_ + " needs the argument " + key +
+                               " as a whole number of at least 0 or null.");
+    }
+    return given;
+}
+
+std::expected<bool, std::string> CommandArguments::boolean(const char* key) const {
+    const auto found = object_.find(key);
+    if (found == object_.end()) {
+        return std::unexpected("Command " + command_ + " is missing the argument " + key + ".");
+    }
+    if (!found->is_boolean()) {
+        return std::unexpected("Command " + command_ + " needs the argument " + key +
+                               " as true or false.");
+    }
+    return found->get<bool>();
+}
+
 std::expected<std::vector<std::string>, std::string>
 CommandArguments::text_list(const char* key, std::size_t most) const {
     const auto found = object_.find(key);

@@ -24,6 +24,10 @@ public:
     [[nodiscard]] std::expected<std::optional<std::string>, std::string>
     text_or_null(const char* key) const;
     [[nodiscard]] std::expected<std::uint64_t, std::string> u64(const char* key) const;
+    // A whole number of at least 0, or nothing for null.
+    [[nodiscard]] std::expected<std::optional<std::uint64_t>, std::string>
+    u64_or_null(const char* key) const;
+    [[nodiscard]] std::expected<bool, std::string> boolean(const char* key) const;
     // An array of strings, at most `most` of them and at least one.
     [[nodiscard]] std::expected<std::vector<std::string>, std::string>
     text_list(const char* key, std::size_t most) const;

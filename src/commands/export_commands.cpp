@@ -109,10 +109,16 @@ Reply export_report_command(CommandContext& context, const CommandArguments& arg
         return Reply::error(report.error());
     }
     const auto& inspection = *report->report;
-    const auto rendered = rendered_facts_for_check(context, *source, *report, *profile);
-    const auto result = preflight::check_report(inspection, *profile, rendered.get());
-    const preflight::ExportedReport exported{*path,  inspection,       *profile,
-                                             result, VELTRINE_VERSION, utc_now()};
+    // The check's figures and the coverage table come from one render of
+    // the file, or from those kept with its report.
+    const auto rendered = renders_for_export(context, *source, *report, *profile);
+    const auto result = preflight::check_report(inspection, *profile, rendered.facts.get());
+    const auto coverage =
+        rendered.coverage
+            ? std::expected<preflight::CoverageTable, std::string>(**rendered.coverage)
+            : std::unexpected(rendered.coverage.error());
+    const preflight::ExportedReport exported{
+        *path, inspection, *profile, result, VELTRINE_VERSION, utc_now(), coverage};
     const std::string content = format->name == "html" ? preflight::exported_report_html(exported)
                                                        : preflight::exported_report_json(exported);
     if (auto written = write_new_file(*output, content); !written) {

@@ -19,4 +19,18 @@ std::size_t estimated_bytes(const InkFigures& figures) {
     return bytes;
 }
 
+std::size_t estimated_bytes(const preflight::CoverageTable& table) {
+    std::size_t bytes = sizeof(table) + table.colour_profile.size();
+    for (const auto& plate : table.plates) {
+        bytes += sizeof(plate) + plate.name.size();
+    }
+    for (const auto& row : table.pages) {
+        bytes += sizeof(row) + row.error.size();
+        if (row.coverage_percent) {
+            bytes += row.coverage_percent->size() * sizeof(double);
+        }
+    }
+    return bytes;
+}
+
 } // namespace veltrine::commands

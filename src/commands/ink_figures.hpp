@@ -1,9 +1,11 @@
 // The total-ink figures of a document's pages rendered at one resolution,
 // against one printing condition's ink settings: what a check's total-ink
 // rule reads, kept with the report so that a check against another profile
-// with the same resolution renders nothing again.
+// with the same resolution renders nothing again. The coverage table of the
+// same render is kept beside them.
 #pragma once
 
+#include <veltrine/preflight/coverage_table.hpp>
 #include <veltrine/preflight/rendered_facts.hpp>
 #include <veltrine/separations/ink_settings.hpp>
 
@@ -26,5 +28,6 @@ struct InkFigures {
 // About the bytes the figures take in memory: their records, regions and
 // texts.
 std::size_t estimated_bytes(const InkFigures& figures);
+std::size_t estimated_bytes(const preflight::CoverageTable& table);
 
 } // namespace veltrine::commands

@@ -16,7 +16,7 @@ void KeptReports::keep(const std::string& path, SharedReport report, std::size_t
     while (bytes_ + estimated_bytes > budget_ && !order_.empty()) {
         forget(std::prev(order_.end()));
     }
-    order_.push_front({path, std::move(report), estimated_bytes, identity, {}});
+    order_.push_front({path, std::move(report), estimated_bytes, identity, {}, {}});
     by_path_.emplace(path, order_.begin());
     bytes_ += estimated_bytes;
 }
@@ -78,6 +78,50 @@ void KeptReports::keep_figures(const std::string& path, const SharedReport& repo
         bytes_ += bytes;
         kept->figures.push_back(std::move(added));
     }
+    refit_locked(kept);
+}
+
+std::shared_ptr<const preflight::CoverageTable>
+KeptReports::find_coverage(const std::string& path, const SharedReport& report, unsigned dpi) {
+    const std::lock_guard guard(lock_);
+    const auto kept = holding_locked(path, report);
+    if (kept == order_.end()) {
+        return nullptr;
+    }
+    order_.splice(order_.begin(), order_, kept);
+    const auto& tables = kept->coverage;
+    const auto found = std::find_if(tables.begin(), tables.end(),
+                                    [&](const auto& each) { return each->dpi == dpi; });
+    return found == tables.end() ? nullptr : *found;
+}
+
+void KeptReports::keep_coverage(const std::string& path, const SharedReport& report,
+                                std::shared_ptr<const preflight::CoverageTable> table) {
+    const std::lock_guard guard(lock_);
+    const auto kept = holding_locked(path, report);
+    if (kept == order_.end() || !table) {
+        return;
+    }
+    auto& tables = kept->coverage;
+    const auto same = std::find_if(tables.begin(), tables.end(),
+                                   [&](const auto& each) { return each->dpi == table->dpi; });
+    if (same != tables.end()) {
+        const std::size_t old_bytes = estimated_bytes(**same);
+        kept->bytes -= old_bytes;
+        bytes_ -= old_bytes;
+        tables.erase(same);
+    }
+    const std::size_t bytes = estimated_bytes(*table);
+    if (kept->bytes + bytes > budget_) {
+        return;
+    }
+    kept->bytes += bytes;
+    bytes_ += bytes;
+    tables.push_back(std::move(table));
+    refit_locked(kept);
+}
+
+void KeptReports::refit_locked(Order::iterator kept) {
     // The entry itself fits the budget, and as the most recently used it is
     // the last to go.
     order_.splice(order_.begin(), order_, kept);
@@ -98,6 +142,12 @@ void KeptReports::forget_figures(const std::string& path, const SharedReport& re
         bytes_ -= bytes;
     }
     kept->figures.clear();
+    for (const auto& table : kept->coverage) {
+        const std::size_t bytes = estimated_bytes(*table);
+        kept->bytes -= bytes;
+        bytes_ -= bytes;
+    }
+    kept->coverage.clear();
 }
 
 std::size_t KeptReports::kept_bytes() {

@@ -1,8 +1,9 @@
 // The reports of the PDFs the core inspected, kept so that checking them
 // against a profile needs no second reading of the file, and with each the
-// total-ink figures worked out from its pages' renders, so that a check
-// against another profile renders nothing again. Bounded by an estimate of
-// their size; the least recently used go first, their figures with them.
+// total-ink figures and coverage tables worked out from its pages' renders,
+// so that a check against another profile, an export or the coverage table
+// renders nothing again. Bounded by an estimate of their size; the least
+// recently used go first, their figures with them.
 #pragma once
 
 #include "ink_figures.hpp"
@@ -71,7 +72,19 @@ public:
     void keep_figures(const std::string& path, const SharedReport& report,
                       std::vector<InkFigures> figures);
 
-    // Lets go the figures kept with `report` (its file changed since).
+    // The coverage table kept with `report`, while it is the report kept for
+    // the path, rendered at `dpi`; null when there is none.
+    std::shared_ptr<const preflight::CoverageTable>
+    find_coverage(const std::string& path, const SharedReport& report, unsigned dpi);
+
+    // Keeps a coverage table with `report` while it is the report kept for
+    // the path, in place of any at the same resolution, as keep_figures
+    // keeps figures.
+    void keep_coverage(const std::string& path, const SharedReport& report,
+                       std::shared_ptr<const preflight::CoverageTable> table);
+
+    // Lets go the figures and tables kept with `report` (its file changed
+    // since).
     void forget_figures(const std::string& path, const SharedReport& report);
 
     // The bytes the kept reports and their figures are estimated to take.
@@ -84,12 +97,16 @@ private:
         std::size_t bytes; // the report's and its figures'
         std::optional<separations::FileIdentity> identity;
         std::vector<InkFigures> figures;
+        std::vector<std::shared_ptr<const preflight::CoverageTable>> coverage;
     };
     using Order = std::list<Kept>; // the most recently used first
 
     // The entry of the path while it holds `report`, else the end.
     Order::iterator holding_locked(const std::string& path, const SharedReport& report);
     void forget(Order::iterator kept);
+    // Makes the entry the most recently used, after its figures grew, and
+    // lets the least recently used others go until all fit the budget.
+    void refit_locked(Order::iterator kept);
 
     std::mutex lock_;
     std::size_t budget_;

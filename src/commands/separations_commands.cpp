@@ -1,6 +1,7 @@
+#include "check_rendering.hpp"
 #include "command_handlers.hpp"
-#include "coverage_table.hpp"
 
+#include <veltrine/preflight/coverage_table.hpp>
 #include <veltrine/separations/check_facts.hpp>
 #include <veltrine/separations/separations_json.hpp>
 
@@ -100,18 +101,46 @@ Reply read_separation_plate_command(CommandContext& context, const CommandArgume
     return Reply::bytes(std::move(ink));
 }
 
+// The table kept with the file's report, or rendered and kept with it; a
+// file with no report kept is rendered as it is now, and its table kept
+// nowhere.
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments) {
     const auto path = arguments.text("path");
-    const auto dpi = path ? arguments.u64("dpi") : std::unexpected(path.error());
-    if (!dpi) {
-        return Reply::error(dpi.error());
+    const auto dpi = path ? arguments.u64_or_null("dpi") : std::unexpected(path.error());
+    const auto render = dpi ? arguments.boolean("render") : std::unexpected(dpi.error());
+    if (!render) {
+        return Reply::error(render.error());
     }
-    const auto document = open_granted(context, *path);
-    if (!document) {
-        return Reply::error(document.error());
+    const auto granted = context.access.require_file(*path);
+    if (!granted) {
+        return Reply::error(granted.error());
     }
-    auto table = coverage_table_json(context.engine, *document, *path, resolution(*dpi));
-    return table ? Reply::json(std::move(*table)) : Reply::error(table.error());
+    // Without a resolution, the one the chosen profile's check renders at, so
+    // that the table comes from the check's render.
+    const unsigned resolved =
+        *dpi ? resolution(**dpi) : separations::check_dpi(context.profiles.chosen());
+    if (const auto refused = separations::resolution_refused(resolved)) {
+        return Reply::error(*refused);
+    }
+    CoverageAnswer table{nullptr};
+    if (auto kept = context.reports.find_kept(*granted)) {
+        const FoundReport found{std::move(kept->report), kept->identity, false, {}};
+        table = coverage_for_report(context, *granted, found, resolved, *render);
+    } else if (*render) {
+        const auto document = separations::open_separations_document(*granted, FinalLink::refuse);
+        if (!document) {
+            return Reply::error(document.error());
+        }
+        auto rendered = separations::render_for_checks(context.engine, *document, resolved, {});
+        if (!rendered.coverage) {
+            return Reply::error(rendered.coverage.error());
+        }
+        table = std::make_shared<const preflight::CoverageTable>(std::move(*rendered.coverage));
+    }
+    if (!table) {
+        return Reply::error(table.error());
+    }
+    return Reply::json(*table ? preflight::coverage_table_json(**table, *path) : "null");
 }
 
 } // namespace veltrine::commands

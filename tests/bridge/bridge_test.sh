@@ -120,7 +120,7 @@ check "plate ink" 2500 "$(tr -d '\000' < "$work/plate" | wc -c)"
 check "stale handle" '400 "These plates are no longer kept. Render the page'"'"'s separations again."' \
   "$(call read_separation_plate '{"handle":"plates-0","plate":0}')"
 check "coverage table" '[[0,0,0,0,12.5]]' \
-  "$(call separations_coverage "{\"path\":\"$pdf\",\"dpi\":72}" | cut -d' ' -f2- | jq -c '[.pages[].coverage_percent]')"
+  "$(call separations_coverage "{\"path\":\"$pdf\",\"dpi\":72,\"render\":true}" | cut -d' ' -f2- | jq -c '[.pages[].coverage_percent]')"
 
 printf '{"name":"house","title":"House press","rules":{}}' > "$work/house.json"
 check "profile dialog queued" 204 "$(test_post dialog "{\"paths\":[\"$work/house.json\"]}")"

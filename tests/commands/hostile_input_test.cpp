@@ -84,10 +84,16 @@ TEST_F(HostileInput, EveryArgumentRefusesValuesOfTheWrongShape) {
         {"render_separations",
          {{"path", source}, {"page", 1}, {"dpi", 72}, {"profile", "sheetfed-offset"}}},
         {"read_separation_plate", {{"handle", "plates-1"}, {"plate", 0}}},
-        {"separations_coverage", {{"path", source}, {"dpi", 72}}},
+        {"separations_coverage", {{"path", source}, {"dpi", 72}, {"render", true}}},
     };
-    // Arguments for which null is a value: the chosen profile.
-    const auto takes_null = [](const std::string& key) { return key == "profile"; };
+    // Values a command takes: null for the chosen profile or its resolution,
+    // true for a flag.
+    const auto takes = [](const std::string& command, const std::string& key,
+                          const std::string& value) {
+        return (value == "null" &&
+                (key == "profile" || (command == "separations_coverage" && key == "dpi"))) ||
+               (value == "true" && key == "render");
+    };
     // JSON text of each value, spliced in as written.
     const std::vector<std::string> text_values = {"42",
                                                   "-1",
@@ -107,7 +113,7 @@ TEST_F(HostileInput, EveryArgumentRefusesValuesOfTheWrongShape) {
         for (const auto& [key, value] : arguments.items()) {
             const bool is_number = value.is_number();
             for (const auto& hostile : is_number ? number_values : text_values) {
-                if (hostile == "null" && takes_null(key)) {
+                if (takes(command, key, hostile)) {
                     continue;
                 }
                 nlohmann::json others = arguments;

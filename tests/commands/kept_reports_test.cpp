@@ -177,6 +177,47 @@ TEST(KeptReports, FiguresMakeRoomByLettingTheLeastRecentlyUsedReportGo) {
     EXPECT_EQ(reports.kept_bytes(), 100 + figure_bytes);
 }
 
+// A coverage table at a resolution, one page of four plates per page.
+std::shared_ptr<const preflight::CoverageTable> table_at(unsigned dpi, std::size_t pages = 1) {
+    auto table = std::make_shared<preflight::CoverageTable>();
+    table->dpi = dpi;
+    table->plates.resize(4);
+    for (std::size_t page = 1; page <= pages; ++page) {
+        table->pages.push_back({static_cast<inspector::PageNumber>(page),
+                                std::vector<double>{1.0, 2.0, 3.0, 4.0},
+                                {}});
+    }
+    return table;
+}
+
+TEST(KeptReports, CoverageTablesAreKeptPerResolutionWithTheirReport) {
+    KeptReports reports(10'000);
+    const auto a = report_named("a");
+    reports.keep("/a.pdf", a, 100);
+    reports.keep_coverage("/a.pdf", a, table_at(150, 2));
+    reports.keep_coverage("/a.pdf", a, table_at(72, 3));
+    ASSERT_TRUE(reports.find_coverage("/a.pdf", a, 150));
+    EXPECT_EQ(reports.find_coverage("/a.pdf", a, 150)->pages.size(), 2U);
+    EXPECT_EQ(reports.find_coverage("/a.pdf", a, 72)->pages.size(), 3U);
+    EXPECT_FALSE(reports.find_coverage("/a.pdf", a, 300));
+    EXPECT_EQ(reports.kept_bytes(),
+              100 + estimated_bytes(*table_at(150, 2)) + estimated_bytes(*table_at(72, 3)));
+    // The same resolution again replaces the table.
+    reports.keep_coverage("/a.pdf", a, table_at(150, 5));
+    EXPECT_EQ(reports.find_coverage("/a.pdf", a, 150)->pages.size(), 5U);
+    // Not for another report; too large a table is not kept.
+    const auto other = report_named("other");
+    reports.keep_coverage("/a.pdf", other, table_at(300));
+    EXPECT_FALSE(reports.find_coverage("/a.pdf", a, 300));
+    EXPECT_FALSE(reports.find_coverage("/a.pdf", other, 300));
+    reports.keep_coverage("/a.pdf", a, table_at(600, 1000));
+    EXPECT_FALSE(reports.find_coverage("/a.pdf", a, 600));
+    // Let go with the file's change, with the figures.
+    reports.forget_figures("/a.pdf", a);
+    EXPECT_FALSE(reports.find_coverage("/a.pdf", a, 150));
+    EXPECT_EQ(reports.kept_bytes(), 100U);
+}
+
 // Restores an environment variable when it goes.
 class EnvironmentValue {
 public:

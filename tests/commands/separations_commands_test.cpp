@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <regex>
 
 namespace veltrine::commands {
 namespace {
@@ -67,6 +68,27 @@ protected:
         return entries.size() == 1 ? entries[0]["check"] : json();
     }
 
+    // The coverage table of the file as the command answers it.
+    json coverage(const std::string& path, bool render, const json& dpi = nullptr) {
+        return call_json("separations_coverage",
+                         {{"path", path}, {"dpi", dpi}, {"render", render}});
+    }
+
+    // The file's report exported against a profile, as the text written.
+    std::string export_report(const std::string& path, const std::string& profile,
+                              const std::string& format) {
+        const std::string output =
+            (dir_.path() / ("report-" + std::to_string(++exports_) + "." + format)).string();
+        dialogs_.answer(std::vector<std::optional<std::string>>{output});
+        EXPECT_EQ(call("choose_report_destination", {{"path", path}, {"format", format}}).kind,
+                  Reply::Kind::json);
+        const Reply written = call(
+            "export_report",
+            {{"path", path}, {"profile", profile}, {"format", format}, {"destination", output}});
+        EXPECT_EQ(written.kind, Reply::Kind::json) << written.body;
+        return written.kind == Reply::Kind::json ? testing::read_file(output) : std::string();
+    }
+
     // The check's total-ink finding, or null.
     static json total_ink_finding(const json& check) {
         for (const auto& finding : check["findings"]) {
@@ -78,6 +100,7 @@ protected:
     }
 
     TempDir dir_;
+    int exports_ = 0;
     file_access::FileAccess access_;
     ScriptedDialogs dialogs_;
     BlockingPool pool_;
@@ -185,9 +208,32 @@ TEST_F(SeparationsCommandsTest, RendersRefuseWhatTheyCannotDo) {
         SCOPED_TRACE(sample.label);
         expect_error(call("render_separations", sample.arguments), sample.error);
     }
-    expect_error(call("separations_coverage", {{"path", stranger}, {"dpi", 72}}), not_granted);
-    expect_error(call("separations_coverage", {{"path", granted}, {"dpi", 1201}}),
-                 "The resolution must be from 18 to 1200 dpi.");
+    const auto coverage = [&](const std::string& path, const json& dpi, const json& render) {
+        return json{{"path", path}, {"dpi", dpi}, {"render", render}};
+    };
+    const struct {
+        const char* label;
+        json arguments;
+        std::string error;
+    } coverage_cases[] = {
+        {"a path not granted", coverage(stranger, 72, true), not_granted},
+        {"too high a resolution", coverage(granted, 1201, true),
+         "The resolution must be from 18 to 1200 dpi."},
+        {"too high a resolution for a kept table", coverage(granted, 1201, false),
+         "The resolution must be from 18 to 1200 dpi."},
+        {"a resolution that is no number", coverage(granted, "72", true),
+         "Command separations_coverage needs the argument dpi as a whole number of at least 0 or "
+         "null."},
+        {"render that is no boolean", coverage(granted, 72, 1),
+         "Command separations_coverage needs the argument render as true or false."},
+        {"no render at all",
+         {{"path", granted}, {"dpi", 72}},
+         "Command separations_coverage is missing the argument render."},
+    };
+    for (const auto& sample : coverage_cases) {
+        SCOPED_TRACE(sample.label);
+        expect_error(call("separations_coverage", sample.arguments), sample.error);
+    }
 }
 
 TEST_F(SeparationsCommandsTest, AHandleLetGoOrNeverGivenAsksForANewRender) {
@@ -242,7 +288,8 @@ TEST_F(SeparationsCommandsTest, TheCoverageTableHasEveryPageAndTheDocumentsTotal
                         " 0 R >>");
     const std::string path = grant("two.pdf", pdf.build(catalog));
 
-    const auto table = call_json("separations_coverage", {{"path", path}, {"dpi", 72}});
+    const auto table =
+        call_json("separations_coverage", {{"path", path}, {"dpi", 72}, {"render", true}});
     EXPECT_EQ(table["file"], path);
     EXPECT_EQ(table["dpi"], 72);
     EXPECT_TRUE(table["colour_profile"].is_string());
@@ -283,7 +330,8 @@ TEST_F(SeparationsCommandsTest, WithoutGhostscriptEachCommandSaysWhatToInstall) 
         expect_error(call("render_separations",
                           {{"path", path}, {"page", 1}, {"dpi", 72}, {"profile", nullptr}}),
                      no_ghostscript);
-        expect_error(call("separations_coverage", {{"path", path}, {"dpi", 72}}), no_ghostscript);
+        expect_error(call("separations_coverage", {{"path", path}, {"dpi", 72}, {"render", true}}),
+                     no_ghostscript);
         // The check still answers, its total ink not checked, with the reason.
         const auto finding = total_ink_finding(check(path, "sheetfed-offset"));
         EXPECT_EQ(finding["severity"], "warning");
@@ -402,6 +450,119 @@ TEST_F(SeparationsCommandsTest, AChangedFileIsNotRenderedUntilItIsInspectedAgain
     ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
     EXPECT_EQ(total_ink_finding(check(path, "sheetfed-offset")), nullptr);
     EXPECT_EQ(ghostscript.runs(), 2U);
+}
+
+// Cyan's column of a coverage table: the document's figure and each page's.
+std::vector<double> cyan_column(const json& table) {
+    EXPECT_EQ(table["plates"][0]["name"], "Cyan") << table.dump();
+    std::vector<double> column{table["plates"][0]["coverage_percent"].get<double>()};
+    for (const auto& row : table["pages"]) {
+        column.push_back(row["coverage_percent"][0].get<double>());
+    }
+    return column;
+}
+
+TEST_F(SeparationsCommandsTest, TheCheckTheTableAndTheExportShareOneRender) {
+    const testing::CountedGhostscript ghostscript;
+    const std::string path = grant("half.pdf", half_cyan_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    // Nothing kept yet, and nothing rendered for asking.
+    EXPECT_EQ(coverage(path, false), nullptr);
+    EXPECT_EQ(ghostscript.runs(), 0U);
+
+    // The chosen profile checks at 150 dpi: its render gives the table.
+    ASSERT_TRUE(check(path, "sheetfed-offset").is_object());
+    EXPECT_EQ(ghostscript.runs(), 1U);
+    const auto table = coverage(path, false);
+    ASSERT_TRUE(table.is_object());
+    EXPECT_EQ(table["dpi"], 150);
+    EXPECT_EQ(table["file"], path);
+    ASSERT_EQ(cyan_column(table).size(), 2U);
+    EXPECT_NEAR(cyan_column(table)[0], 40.0, 0.5);
+    EXPECT_NEAR(cyan_column(table)[1], 40.0, 0.5);
+    EXPECT_EQ(coverage(path, true), table);
+    EXPECT_EQ(coverage(path, true, 150), table);
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // Both exports list the same table, from the same render.
+    const auto exported = json::parse(export_report(path, "digital-press", "json"));
+    EXPECT_EQ(exported["ink_coverage"], table);
+    EXPECT_EQ(exported["ink_coverage_error"], nullptr);
+    const std::string html = export_report(path, "sheetfed-offset", "html");
+    // Cyan within half a percent of 40 on page 1 and over the document.
+    for (const char* row : {"1", "Document"}) {
+        const std::regex cyan(std::string("<th scope=\"row\">") + row +
+                              R"(</th><td>(39\.[5-9]|40\.[0-4]) %</td><td>0\.0 %</td>)");
+        EXPECT_TRUE(std::regex_search(html, cyan)) << row << "\n" << html;
+    }
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // Another resolution is another render, kept beside the first.
+    EXPECT_EQ(coverage(path, false, 72), nullptr);
+    EXPECT_NEAR(cyan_column(coverage(path, true, 72))[1], 40.0, 0.5);
+    EXPECT_EQ(ghostscript.runs(), 2U);
+    EXPECT_TRUE(coverage(path, false, 72).is_object());
+    EXPECT_EQ(ghostscript.runs(), 2U);
+}
+
+TEST_F(SeparationsCommandsTest, ATableRenderedFirstServesTheChecksAndTheExport) {
+    const testing::CountedGhostscript ghostscript;
+    const std::string path = grant("half.pdf", half_cyan_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    // pdfx-4 has no total-ink rule: the table renders at 150 dpi.
+    ASSERT_EQ(call_json("select_profile", {{"profile", "pdfx-4"}})["selected"], "pdfx-4");
+    EXPECT_NEAR(cyan_column(coverage(path, true))[0], 40.0, 0.5);
+    EXPECT_EQ(ghostscript.runs(), 1U);
+    // The render worked out every listed profile's total-ink figures too.
+    for (const char* profile : {"sheetfed-offset", "digital-press", "wide-format"}) {
+        EXPECT_TRUE(check(path, profile).is_object()) << profile;
+    }
+    EXPECT_NEAR(cyan_column(json::parse(export_report(path, "pdfx-4", "json"))["ink_coverage"])[1],
+                40.0, 0.5);
+    EXPECT_EQ(ghostscript.runs(), 1U);
+
+    // A file with no report kept is rendered as it is now, each time.
+    const std::string fresh = grant("fresh.pdf", half_cyan_pdf);
+    EXPECT_EQ(coverage(fresh, false), nullptr);
+    EXPECT_NEAR(cyan_column(coverage(fresh, true))[1], 40.0, 0.5);
+    EXPECT_NEAR(cyan_column(coverage(fresh, true))[1], 40.0, 0.5);
+    EXPECT_EQ(ghostscript.runs(), 3U);
+}
+
+TEST_F(SeparationsCommandsTest, AnExportWithoutCoverageSaysWhy) {
+    const std::string path = grant("half.pdf", half_cyan_pdf);
+    ASSERT_EQ(call("inspect_pdf", {{"path", path}}).kind, Reply::Kind::json);
+    {
+        const testing::PathVariable empty(dir_.path().string());
+        expect_error(
+            call("separations_coverage", {{"path", path}, {"dpi", nullptr}, {"render", true}}),
+            no_ghostscript);
+        EXPECT_EQ(coverage(path, false), nullptr);
+        const auto exported = json::parse(export_report(path, "pdfx-4", "json"));
+        EXPECT_EQ(exported["ink_coverage"], nullptr);
+        EXPECT_EQ(exported["ink_coverage_error"], no_ghostscript);
+        const std::string html = export_report(path, "sheetfed-offset", "html");
+        EXPECT_NE(html.find("<h2>Ink coverage</h2>\n<p class=\"none\">The ink coverage could not "
+                            "be worked out. " +
+                            no_ghostscript + "</p>"),
+                  std::string::npos)
+            << html;
+    }
+    // Nothing of the failure was kept: with Ghostscript back, it renders.
+    EXPECT_EQ(coverage(path, false), nullptr);
+    EXPECT_TRUE(coverage(path, true).is_object());
+
+    // A file changed since its report was made is not rendered, whatever is
+    // kept for it.
+    dir_.write("half.pdf", blank_pdf);
+    const std::string changed =
+        "The file changed after it was inspected; open it again to work out its ink coverage.";
+    expect_error(
+        call("separations_coverage", {{"path", path}, {"dpi", nullptr}, {"render", false}}),
+        changed);
+    const auto exported = json::parse(export_report(path, "sheetfed-offset", "json"));
+    EXPECT_EQ(exported["ink_coverage"], nullptr);
+    EXPECT_EQ(exported["ink_coverage_error"], changed);
 }
 
 } // namespace

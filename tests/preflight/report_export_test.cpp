@@ -7,6 +7,7 @@
 #include <veltrine/inspector/report_json.hpp>
 #include <veltrine/preflight/check_output.hpp>
 #include <veltrine/preflight/check_report.hpp>
+#include <veltrine/preflight/coverage_table.hpp>
 #include <veltrine/preflight/report_export.hpp>
 
 #include <gtest/gtest.h>
@@ -34,12 +35,27 @@ DocumentInspection hostile_report() {
     return report;
 }
 
+using Coverage = std::expected<CoverageTable, std::string>;
+
+const std::string no_ghostscript =
+    "Separations need Ghostscript, which is not installed here: install the package ghostscript.";
+
+// Two pages: the first half in 80 % cyan, the second not rendered; a spot
+// plate with a hostile name.
+const Coverage coverage = CoverageTable{
+    .dpi = 150,
+    .colour_profile = "Coated FOGRA39 <v2>",
+    .plates = {{"Cyan", false, {100, 0, 0, 0}, 20.0, 24948.2},
+               {"Gold <b>", true, {0, 20, 100, 0}, 0.0, 0.0}},
+    .pages = {{1, std::vector<double>{40.0, 0.0}, ""}, {2, std::nullopt, "Page 2 <failed>."}},
+};
+
 std::string exported_html(const DocumentInspection& report, const Profile& profile,
-                          const std::string& file) {
+                          const std::string& file, const Coverage& table = coverage) {
     // As after a render that found no ink over the limit.
     const RenderedFacts rendered;
     const auto check = check_report(report, profile, &rendered);
-    return exported_report_html({file, report, profile, check, version, date});
+    return exported_report_html({file, report, profile, check, version, date, table});
 }
 
 TEST(ReportExport, HtmlTextEscapesMarkupAndRepairsBytes) {
@@ -86,7 +102,8 @@ TEST(ReportExport, HtmlShowsVerdictFactsFindingsAndWhereItCameFrom) {
     const auto report = hostile_report();
     const auto check = check_report(report, *profile);
     ASSERT_EQ(check.verdict, Verdict::error);
-    const auto html = exported_report_html({"/jobs/a.pdf", report, *profile, check, version, date});
+    const auto html =
+        exported_report_html({"/jobs/a.pdf", report, *profile, check, version, date, coverage});
 
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
@@ -137,13 +154,45 @@ TEST(ReportExport, HtmlOfACleanFileSaysItPasses) {
     EXPECT_NE(html.find("Nothing to report."), std::string::npos);
 }
 
+TEST(ReportExport, HtmlListsTheInkCoverageOrWhyItIsMissing) {
+    const auto profile = builtin_profile("sheetfed-offset");
+    ASSERT_TRUE(profile);
+    const auto html = exported_html(clean_report(2), *profile, "a.pdf");
+    const std::string parts[] = {
+        "<h2>Ink coverage</h2>",
+        "rendered at 150 dpi with Coated FOGRA39 &lt;v2&gt;.",
+        "<thead><tr><th scope=\"col\">Page</th><th scope=\"col\">Cyan</th><th "
+        "scope=\"col\">Gold &lt;b&gt; <span class=\"kind\">(spot)</span></th></tr></thead>",
+        "<tr><th scope=\"row\">1</th><td>40.0 %</td><td>0.0 %</td></tr>",
+        // A page not rendered says why across the plates' columns.
+        "<tr><th scope=\"row\">2</th><td class=\"failed\" colspan=\"2\">Page 2 "
+        "&lt;failed&gt;.</td></tr>",
+        "<tr><th scope=\"row\">Document</th><td>20.0 %</td><td>0.0 %</td></tr>",
+        "<tr><th scope=\"row\">Solid ink area</th><td>24,948 mm\u00b2</td><td>0 mm\u00b2</td></tr>",
+    };
+    for (const auto& part : parts) {
+        EXPECT_NE(html.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+
+    // Without a table the section stays, with the reason.
+    const auto missing =
+        exported_html(clean_report(2), *profile, "a.pdf", std::unexpected(no_ghostscript));
+    EXPECT_NE(missing.find("<h2>Ink coverage</h2>\n<p class=\"none\">The ink coverage could not "
+                           "be worked out. " +
+                           no_ghostscript + "</p>"),
+              std::string::npos);
+    EXPECT_EQ(missing.find("<table class=\"coverage\">"), std::string::npos);
+}
+
 TEST(ReportExport, JsonHoldsVersionDateProfileCheckAndReport) {
     const auto profile = builtin_profile("digital-press");
     ASSERT_TRUE(profile);
     const auto report = hostile_report();
     const auto check = check_report(report, *profile);
     const std::string file = "/jobs/a\xff.pdf";
-    const auto text = exported_report_json({file, report, *profile, check, version, date});
+    const auto text =
+        exported_report_json({file, report, *profile, check, version, date, coverage});
 
     const auto exported = nlohmann::ordered_json::parse(text);
     std::vector<std::string> keys;
@@ -151,7 +200,7 @@ TEST(ReportExport, JsonHoldsVersionDateProfileCheckAndReport) {
         keys.push_back(key);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"veltrine_version", "exported", "profile", "check",
-                                              "report"}));
+                                              "ink_coverage", "ink_coverage_error", "report"}));
     EXPECT_EQ(exported["veltrine_version"], "9.8.7");
     EXPECT_EQ(exported["exported"], date);
     EXPECT_EQ(exported["profile"],
@@ -160,6 +209,18 @@ TEST(ReportExport, JsonHoldsVersionDateProfileCheckAndReport) {
               nlohmann::ordered_json::parse(check_result_json(file, *profile, check)));
     EXPECT_EQ(exported["report"],
               nlohmann::ordered_json::parse(veltrine::inspector::report_to_json(report)));
+    EXPECT_EQ(exported["ink_coverage"],
+              nlohmann::ordered_json::parse(coverage_table_json(*coverage, file)));
+    EXPECT_EQ(exported["ink_coverage_error"], nullptr);
+    EXPECT_EQ(exported["ink_coverage"]["pages"][1],
+              (nlohmann::ordered_json{
+                  {"page", 2}, {"coverage_percent", nullptr}, {"error", "Page 2 <failed>."}}));
+
+    // Without a table: null, and why.
+    const auto missing = nlohmann::ordered_json::parse(exported_report_json(
+        {file, report, *profile, check, version, date, std::unexpected(no_ghostscript)}));
+    EXPECT_EQ(missing["ink_coverage"], nullptr);
+    EXPECT_EQ(missing["ink_coverage_error"], no_ghostscript);
 }
 
 } // namespace

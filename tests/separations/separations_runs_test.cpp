@@ -271,7 +271,7 @@ TEST(SeparationsRuns, EveryPageSaysGhostscriptIsMissingOrThePageIsRefused) {
     EXPECT_EQ(answers.pages.at(3).error(), "The document has no page 3.");
 }
 
-TEST(SeparationsRuns, ACheckWorksOutEachInkSettingFromTheSameRender) {
+TEST(SeparationsRuns, ACheckWorksOutEachInkSettingAndTheCoverageFromTheSameRender) {
     TempDir dir;
     // 100/100/100/100 over a quarter of each page: 400 %.
     const auto file = dir.write("dark.pdf", document_pdf({{square, "1 1 1 1 k 0 0 100 100 re f"},
@@ -283,7 +283,8 @@ TEST(SeparationsRuns, ACheckWorksOutEachInkSettingFromTheSameRender) {
     loose.max_percent = 350.0;
     const std::vector<InkSettings> settings = {strict, loose};
     SeparationsEngine engine;
-    const auto facts = render_for_checks(engine, document, 72, settings);
+    const auto renders = render_for_checks(engine, document, 72, settings);
+    const auto& facts = renders.facts;
     ASSERT_EQ(facts.size(), 2U);
     for (std::size_t which = 0; which < settings.size(); ++which) {
         SCOPED_TRACE("limit " + std::to_string(settings[which].max_percent));
@@ -304,6 +305,22 @@ TEST(SeparationsRuns, ACheckWorksOutEachInkSettingFromTheSameRender) {
     EXPECT_NEAR(facts[0].total_ink[1].over_limit_area_percent, 25.0, 1.0);
     EXPECT_EQ(facts[1].total_ink[1].over_limit_area_percent, 0.0);
     EXPECT_NEAR(facts[1].total_ink[0].over_limit_area_percent, 25.0, 1.0);
+
+    // The same plates give the coverage table: a quarter of each page inked.
+    ASSERT_TRUE(renders.coverage.has_value()) << renders.coverage.error();
+    const auto& table = *renders.coverage;
+    EXPECT_EQ(table.dpi, 72U);
+    ASSERT_EQ(table.plates.size(), 4U);
+    const std::vector<std::vector<double>> rows = {{25, 25, 25, 25}, {25, 25, 25, 0}};
+    ASSERT_EQ(table.pages.size(), rows.size());
+    for (std::size_t page = 0; page < rows.size(); ++page) {
+        ASSERT_TRUE(table.pages[page].coverage_percent.has_value());
+        for (std::size_t plate = 0; plate < 4; ++plate) {
+            EXPECT_NEAR((*table.pages[page].coverage_percent)[plate], rows[page][plate], 0.5)
+                << "page " << page + 1 << " " << table.plates[plate].name;
+        }
+    }
+    EXPECT_NEAR(table.plates[3].coverage_percent, 12.5, 0.5);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page's state and the routines that change it, made once at page load.
 import { createContext, useContext } from "react";
 import { createCheckActions, type CheckActions } from "./state/checkActions";
+import { createCoverageActions, type CoverageActions } from "./state/coverageActions";
 import { createDocumentActions, type DocumentActions } from "./state/documentActions";
 import { nextAnimationFrame, type ScheduleFrame } from "./state/entryWriter";
 import { createExportActions, type ExportActions } from "./state/exportActions";
@@ -20,6 +21,7 @@ export interface Page {
   updates: UpdateActions;
   checks: CheckActions;
   exports: ExportActions;
+  coverage: CoverageActions;
 }
 
 export function createPage(
@@ -42,6 +44,7 @@ export function createPage(
     updates: createUpdateActions(store, updater),
     checks,
     exports: createExportActions(store, invoke, (path) => checks.checkInspected([path])),
+    coverage: createCoverageActions(invoke),
   };
 }
 

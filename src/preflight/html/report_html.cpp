@@ -1,3 +1,4 @@
+#include "html/coverage_html.hpp"
 #include "html/report_facts.hpp"
 #include "markup_text.hpp"
 #include "page_ranges.hpp"
@@ -46,13 +47,24 @@ ul.findings li.info { border-color: #5a5a66; }
 .pages { display: block; color: #55555f; font-size: .9em; }
 .rule { color: #55555f; font-size: .85em; font-family: ui-monospace, monospace; }
 .none { color: #55555f; }
+.caption { color: #55555f; font-size: .9em; margin: 0 0 .5rem; }
+.table-scroll { overflow-x: auto; }
+table.coverage { border-collapse: collapse; font-variant-numeric: tabular-nums; }
+table.coverage th, table.coverage td { padding: .25rem .6rem; border-bottom: 1px solid #ececf0;
+  text-align: right; white-space: nowrap; }
+table.coverage th[scope="row"] { text-align: left; font-weight: 600; color: #33333a; }
+table.coverage thead th { border-bottom: 2px solid #d0d0d7; }
+table.coverage tfoot th, table.coverage tfoot td { border-top: 2px solid #d0d0d7; font-weight: 600; }
+table.coverage td.failed { text-align: left; white-space: normal; color: #b3261e; }
+table.coverage .kind { color: #55555f; font-weight: 400; }
 footer { margin-top: 2rem; padding-top: .75rem; border-top: 1px solid #d0d0d7; color: #55555f;
   font-size: .85rem; }
 @media print {
   @page { margin: 15mm; }
   body { margin: 0; max-width: none; padding: 0; font-size: 10pt; }
   .verdict, li { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
-  .verdict, ul.findings li, table.facts tr { break-inside: avoid; }
+  .verdict, ul.findings li, table.facts tr, table.coverage tr { break-inside: avoid; }
+  table.coverage thead { display: table-header-group; }
   h2 { break-after: avoid; }
 }
 )css";
@@ -146,6 +158,7 @@ std::string exported_report_html(const ExportedReport& exported) {
     html += verdict_section(exported);
     html += facts_section(exported);
     html += findings_section(exported.check);
+    html += detail::coverage_section(exported.coverage);
     html += "</main>\n<footer>Checked with Veltrine " + markup_text(exported.version) +
             " against the profile " + markup_text(exported.profile.title) + " on " +
             markup_text(exported.date) + ".<br>" + file + "</footer>\n</body>\n</html>\n";

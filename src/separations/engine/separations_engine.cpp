@@ -19,10 +19,6 @@
 
 namespace veltrine::separations {
 
-namespace {
-
-using Plates = std::shared_ptr<const SeparatedPage>;
-
 std::optional<std::string> resolution_refused(unsigned dpi) {
     if (dpi >= min_dpi && dpi <= max_dpi) {
         return std::nullopt;
@@ -30,6 +26,10 @@ std::optional<std::string> resolution_refused(unsigned dpi) {
     return "The resolution must be from " + std::to_string(min_dpi) + " to " +
            std::to_string(max_dpi) + " dpi.";
 }
+
+namespace {
+
+using Plates = std::shared_ptr<const SeparatedPage>;
 
 bool turned(const PageGeometry& geometry) {
     return geometry.rotation == 90 || geometry.rotation == 270;

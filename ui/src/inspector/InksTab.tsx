@@ -1,5 +1,5 @@
 import { ArrowRightLeft } from "lucide-react";
-import { useMemo, useState } from "react";
+import { type ReactNode, useMemo, useState } from "react";
 import { colorToCss, countText, pagesLabel, upperFirst } from "../format";
 import type { DocumentInspection, SpotInk } from "../report";
 import { noneFoundText, reportGaps } from "../reportGaps";
@@ -20,9 +20,11 @@ interface InksTabProps {
   report: DocumentInspection;
   onRename: (inkName: string) => void;
   onShowObject: (highlight: Highlight) => void;
+  /** The coverage table's section, for the selected document. */
+  coverage?: ReactNode;
 }
 
-export function InksTab({ report, onRename, onShowObject }: InksTabProps) {
+export function InksTab({ report, onRename, onShowObject, coverage = null }: InksTabProps) {
   const [selectedInk, setSelectedInk] = useState<string | null>(null);
   const [shownFileName, setShownFileName] = useState(report.file_name);
   if (shownFileName !== report.file_name) {
@@ -69,6 +71,7 @@ export function InksTab({ report, onRename, onShowObject }: InksTabProps) {
       </Section>
       {ink && <SelectedSpot report={report} ink={ink} onRename={onRename} onShowObject={onShowObject} />}
       <SolidColours report={report} onShowObject={onShowObject} />
+      {coverage}
     </>
   );
 }

@@ -6,6 +6,7 @@ import type { Highlight, PageState } from "../state/pageState";
 import { currentPageRecord, selectedEntry, selectedReport } from "../state/pageState";
 import { AssetsTab } from "./AssetsTab";
 import { ChecksTab } from "./ChecksTab";
+import { CoverageSection } from "./CoverageSection";
 import { InksTab } from "./InksTab";
 import { OverviewTab } from "./OverviewTab";
 
@@ -15,6 +16,7 @@ export function Inspector() {
   const report = usePageState(selectedReport);
   const page = usePageState(currentPageRecord);
   const failure = usePageState(selectedFailure);
+  const path = usePageState((state) => state.selectedPath);
   return (
     <InspectorPanels
       report={report}
@@ -23,6 +25,7 @@ export function Inspector() {
       onRename={view.startRename}
       onShowObject={view.showObject}
       checks={report && <ChecksTab report={report} />}
+      coverage={report && path !== null && <CoverageSection key={path} path={path} report={report} />}
     />
   );
 }
@@ -52,6 +55,8 @@ export interface InspectorPanelsProps {
   onShowObject: (highlight: Highlight) => void;
   /** The "Checks" tab's content, for the selected report. */
   checks?: ReactNode;
+  /** The Inks tab's coverage table, for the selected report. */
+  coverage?: ReactNode;
 }
 
 export function InspectorPanels({
@@ -61,6 +66,7 @@ export function InspectorPanels({
   onRename,
   onShowObject,
   checks = null,
+  coverage = null,
 }: InspectorPanelsProps) {
   const [tab, setTab] = useState<InspectorTab>("overview");
   const heading = report ? "Document details" : failure !== null ? "Could not inspect this PDF" : "No selection";
@@ -95,7 +101,9 @@ export function InspectorPanels({
             aria-labelledby={`inspector-tab-${tab}`}
           >
             {tab === "overview" && <OverviewTab report={report} page={page} />}
-            {tab === "inks" && <InksTab report={report} onRename={onRename} onShowObject={onShowObject} />}
+            {tab === "inks" && (
+              <InksTab report={report} onRename={onRename} onShowObject={onShowObject} coverage={coverage} />
+            )}
             {tab === "assets" && <AssetsTab report={report} onShowObject={onShowObject} />}
             {tab === "checks" && checks}
           </div>

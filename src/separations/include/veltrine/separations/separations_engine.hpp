@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,6 +23,10 @@ inline constexpr unsigned default_dpi = 150;
 // plates pass the pixel limit.
 inline constexpr unsigned min_dpi = 18;
 inline constexpr unsigned max_dpi = 1200;
+
+// The sentence refusing a resolution out of that range; nothing for one
+// within it.
+std::optional<std::string> resolution_refused(unsigned dpi);
 
 struct PageSeparations {
     PageFigures figures;

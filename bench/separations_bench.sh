@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Times veltrine-cli's separations against Ghostscript alone, whole processes
-# from one run each (median of RUNS after a warm-up), and prints the ratios
-# with the machine's load.
+# from one run, and prints the ratios with the machine's load.
 #
 #   bench/separations_bench.sh [VELTRINE_CLI] [RUNS]
 #
 # 1. The plates and figures of one A4 page at 150 dpi (`separations --dpi 150
-#    --pages 1`) against Ghostscript writing the same plates: psdcmyk
-#    rendering at 300 dpi and averaging down to 150 (-dDownScaleFactor=2),
-#    as the core has it do, and plain 150 dpi for comparison. The goal: at
-#    most 1.15 x the first.
+#    --pages 1`) against Ghostscript writing the same plates with the core's
+#    own settings: psdcmyk rendering at 300 dpi and averaging down to 150
+#    (-dDownScaleFactor=2), and plain 150 dpi for comparison. RUNS (21)
+#    runs of each in turn after a warm-up; the median of the pairs' ratios.
+#    The goal: at most 1.15 x the first.
 # 2. `check` with the total-ink rule over a document of PAGES pages (1,000
 #    by default; the A4 page repeated), against `check --no-render` and
 #    against `gs -sDEVICE=inkcov` over the same pages at 150 dpi (a peer that
@@ -23,7 +23,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 cli=${1:-$root/build/tools/veltrine-cli}
-runs=${2:-5}
+runs=${2:-21}
 pages=${PAGES:-1000}
 page_pdf=${PAGE_PDF:-$root/tests/corpus/pdfs/py-pdf-samples/pdflatex-4-pages.pdf}
 work=${BENCH_WORK_DIR:-/tmp/veltrine-bench}
@@ -44,21 +44,32 @@ if [ ! -f "$book" ]; then
   for _ in $(seq "$pages"); do copies+=("$page" 1); done
   qpdf --empty --pages "${copies[@]}" -- "$book"
 fi
-gs_plates=(gs -q -dSAFER -dBATCH -dNOPAUSE -dNOINTERPOLATE -dUseCropBox -sDEVICE=psdcmyk
-  -sOutputFile="$work/plates.psd")
+# Ghostscript as the core runs it for one page, writing the same plates.
+gs_plates=(gs -q -dSAFER -dBATCH -dNOPAUSE -dNOPROMPT -sDEVICE=psdcmyk -sOutputFile="$work/plates.psd"
+  -dOverprint=/enable -dNOINTERPOLATE -dPrinted -dUseCropBox -dFirstPage=1 -dLastPage=1)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-read -r ours ours_kib < <(measure "$runs" "$cli" separations --dpi 150 --pages 1 "$page")
-read -r gs300 gs300_kib < <(measure "$runs" "${gs_plates[@]}" -r300 -dDownScaleFactor=2 "$page")
-read -r gs150 gs150_kib < <(measure "$runs" "${gs_plates[@]}" -r150 "$page")
-echo "one A4 page, 150 dpi figures:"
-printf '  veltrine-cli separations   %6.2f s  %7d KiB\n' "$ours" "$ours_kib"
-printf '  gs psdcmyk 300 dpi, by 2   %6.2f s  %7d KiB   ratio %s (goal <= 1.15)\n' \
-  "$gs300" "$gs300_kib" "$(ratio "$ours" "$gs300")"
-printf '  gs psdcmyk 150 dpi         %6.2f s  %7d KiB   ratio %s\n' \
-  "$gs150" "$gs150_kib" "$(ratio "$ours" "$gs150")"
+# In turn, A B A B ..., so that the ratio holds when the machine's speed drifts.
+pair() {
+  python3 "$here/paired_runs.py" --runs "$runs" -- "$cli" separations --dpi 150 --pages 1 "$page" -- "$@"
+}
+echo "one A4 page, 150 dpi figures (medians of $runs runs in turn; wall s, cpu s):"
+for peer in "psdcmyk 300 dpi, by 2|-r300 -dDownScaleFactor=2" "psdcmyk 150 dpi|-r150"; do
+  name=${peer%%|*}
+  read -r -a flags <<<"${peer#*|}"
+  pair "${gs_plates[@]}" "${flags[@]}" "$page" | awk -v name="$name" '
+    $1 == "a" { ours = $2 " s, " $3 " s" }
+    $1 == "b" { theirs = $2 " s, " $3 " s" }
+    $1 == "ratio" { ratio = $2 " (pairs " $3 " to " $4 "), cpu " $5 }
+    $1 == "load" { load = $2 " to " $3 }
+    END {
+      printf "  against gs %s: veltrine-cli %s; gs %s\n", name, ours, theirs
+      printf "    ratio %s, load %s\n", ratio, load
+    }'
+done
+echo "  (the goal: at most 1.15 against psdcmyk at 300 dpi by 2, as the core renders)"
 
 export WARMUP=0 # read by measure, from timing.sh
 read -r rendered rendered_kib < <(measure 1 "$cli" check --format json "$book")

@@ -117,8 +117,9 @@ Reply separations_coverage_command(CommandContext& context, const CommandArgumen
     }
     // Without a resolution, the one the chosen profile's check renders at, so
     // that the table comes from the check's render.
+    const auto& asked = *dpi;
     const unsigned resolved =
-        *dpi ? resolution(**dpi) : separations::check_dpi(context.profiles.chosen());
+        asked.has_value() ? resolution(*asked) : separations::check_dpi(context.profiles.chosen());
     if (const auto refused = separations::resolution_refused(resolved)) {
         return Reply::error(*refused);
     }

@@ -24,11 +24,14 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
         unmap(mapping_);
         mapping_ = std::exchange(other.mapping_, {});
         bytes_ = std::exchange(other.bytes_, {});
+        footprint_ = std::exchange(other.footprint_, 0);
     }
     return *this;
 }
 
-LargeBuffer::~LargeBuffer() { unmap(mapping_); }
+LargeBuffer::~LargeBuffer() {
+    unmap(mapping_);
+}
 
 std::expected<LargeBuffer, int> LargeBuffer::allocate(std::size_t size) {
     if (size == 0) {
@@ -51,7 +54,7 @@ std::expected<LargeBuffer, int> LargeBuffer::allocate(std::size_t size) {
     const std::size_t skip = ((start + huge_page - 1) & ~(huge_page - 1)) - start;
     // Only advice: without huge pages the memory is there all the same.
     ::madvise(mapping.data() + skip, rounded, MADV_HUGEPAGE);
-    return LargeBuffer(mapping, mapping.subspan(skip, size));
+    return LargeBuffer(mapping, mapping.subspan(skip, size), rounded);
 }
 
 } // namespace veltrine

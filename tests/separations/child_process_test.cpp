@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,10 +18,12 @@ struct ChildRun {
     ChildOutcome outcome;
 };
 
-ChildRun run_shell(const std::string& script, std::span<const int> inherited,
-                   const ChildLimits& limits = {}) {
+// Runs a program directly, as the engine runs Ghostscript: what it reports
+// of itself is what it was given.
+ChildRun run_program(const std::vector<std::string>& arguments, std::span<const int> inherited,
+                     const ChildLimits& limits = {}) {
     ChildRun run;
-    auto outcome = run_child("/bin/sh", {"sh", "-c", script}, inherited, limits,
+    auto outcome = run_child(arguments.front(), arguments, inherited, limits,
                              [&](std::span<const char> bytes) {
                                  run.output.append(bytes.data(), bytes.size());
                                  return true;
@@ -60,33 +63,43 @@ TEST(ChildProcess, TheProgramGetsOnlyWhatItIsHandedAndItsOwnGroup) {
     std::fputs("handed over", handed);
     std::fflush(handed);
     const std::vector<int> inherited = {::fileno(handed)};
-    const ChildRun run = run_shell(
-        // The shell's own descriptors, its group beside its process number,
-        // its signals, what it reads on 3 and on its standard input.
-        "ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; "
-        "echo group $(cut -d' ' -f5 /proc/$$/stat) process $$; "
-        "grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
-        "echo read $(cat /dev/fd/3); echo input $(cat | wc -c)",
-        inherited);
+    // Its descriptors (the one ls reads the folder through aside), its
+    // process and group, its signals, what it reads on 3 and on its input.
+    const ChildRun descriptors = run_program({"/bin/ls", "-l", "/proc/self/fd"}, inherited);
+    const ChildRun stat = run_program({"/bin/cat", "/proc/self/stat"}, inherited);
+    const ChildRun status = run_program({"/bin/cat", "/proc/self/status"}, inherited);
+    const ChildRun handed_over = run_program({"/bin/cat", "/dev/fd/3"}, inherited);
+    const ChildRun input = run_program({"/usr/bin/wc", "-c"}, inherited);
     ::close(stray);
     std::fclose(handed);
     ::signal(SIGUSR1, SIG_DFL);
     ::pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
 
-    EXPECT_EQ(run.outcome.end, ChildOutcome::End::exited);
-    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "0 1 2 3 ");
-    const std::string group = line_starting(run.output, "group ");
-    const std::string process = group.substr(group.find(" process ") + 9);
-    EXPECT_EQ(group, "group " + process + " process " + process);
-    EXPECT_EQ(line_starting(run.output, "SigBlk:"), "SigBlk:\t0000000000000000");
-    // Of the signals a program handles, none is ignored. The C library
-    // keeps two real-time signals of its own ignored while it starts a
-    // program; they are not the program's to use.
-    const std::string ignored = line_starting(run.output, "SigIgn:");
-    ASSERT_EQ(ignored.size(), 7U + 1 + 16) << ignored;
-    EXPECT_EQ(std::stoull(ignored.substr(8), nullptr, 16) & 0x7fff'ffffULL, 0U) << ignored;
-    EXPECT_EQ(line_starting(run.output, "read "), "read handed over");
-    EXPECT_EQ(line_starting(run.output, "input "), "input 0");
+    std::string numbers;
+    for (std::size_t at = 0; at < descriptors.output.size();) {
+        const std::size_t end = descriptors.output.find('\n', at);
+        const std::string line = descriptors.output.substr(at, end - at);
+        at = end == std::string::npos ? end : end + 1;
+        const std::size_t arrow = line.find(" -> ");
+        if (arrow != std::string::npos && line.find("/proc/", arrow) == std::string::npos) {
+            const std::size_t number = line.rfind(' ', arrow - 1) + 1;
+            numbers += line.substr(number, arrow - number) + " ";
+        }
+    }
+    EXPECT_EQ(numbers, "0 1 2 3 ") << descriptors.output;
+    // /proc/self/stat: "pid (name) state parent group ...": the group is
+    // the process's own.
+    const std::string process = stat.output.substr(0, stat.output.find(' '));
+    std::istringstream after_name(stat.output.substr(stat.output.rfind(')') + 1));
+    std::string state;
+    std::string parent;
+    std::string group;
+    after_name >> state >> parent >> group;
+    EXPECT_EQ(group, process) << stat.output;
+    EXPECT_EQ(line_starting(status.output, "SigBlk:"), "SigBlk:\t0000000000000000");
+    EXPECT_EQ(line_starting(status.output, "SigIgn:"), "SigIgn:\t0000000000000000");
+    EXPECT_EQ(handed_over.output, "handed over");
+    EXPECT_EQ(input.output, "0\n");
 }
 
 TEST(ChildProcess, TheLimitsHoldForTheProgram) {
@@ -95,7 +108,7 @@ TEST(ChildProcess, TheLimitsHoldForTheProgram) {
         .cpu_seconds = 7,
         .file_size_bytes = 4096,
     };
-    const ChildRun run = run_shell("cat /proc/$$/limits", {}, limits);
+    const ChildRun run = run_program({"/bin/cat", "/proc/self/limits"}, {}, limits);
     const auto expect_limit = [&](const std::string& name, const std::string& value) {
         const std::string line = line_starting(run.output, name);
         EXPECT_NE(line.find(" " + value + " "), std::string::npos) << line;

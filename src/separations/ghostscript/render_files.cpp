@@ -75,8 +75,13 @@ std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max
     if (!got) {
         return unreadable(got.error());
     }
+    const std::size_t footprint = buffer->footprint();
     auto storage = std::make_shared<const LargeBuffer>(std::move(*buffer));
-    return psd_plates(std::move(storage), bytes.first(*got), max_pixels);
+    auto plates = psd_plates(std::move(storage), bytes.first(*got), max_pixels);
+    if (plates) {
+        plates->storage_bytes = footprint;
+    }
+    return plates;
 }
 
 std::size_t pixels_across(double points, unsigned dpi) {

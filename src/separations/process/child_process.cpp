@@ -6,12 +6,16 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -46,69 +50,95 @@ std::expected<FileDescriptor, int> duplicate_above(int descriptor, int at_least)
     return FileDescriptor(copy);
 }
 
-// Each limit as soon as the child is there: it has only just been started
-// and is still loading, long before it reads a byte of input or writes any.
-// Time already used counts towards the processor time all the same.
-void limit_child(pid_t child, const ChildLimits& limits) {
-    const auto limit = [child](decltype(RLIMIT_AS) resource, rlim_t value) {
-        if (value != RLIM_INFINITY) {
-            const struct rlimit bound { value, value };
-            ::prlimit(child, resource, &bound, nullptr);
-        }
-    };
-    limit(RLIMIT_AS, limits.address_space_bytes);
-    limit(RLIMIT_CPU, limits.cpu_seconds);
-    limit(RLIMIT_FSIZE, limits.file_size_bytes);
-    limit(RLIMIT_CORE, 0);
+void set_limit(int resource, rlim_t value) {
+    if (value == RLIM_INFINITY) {
+        return;
+    }
+    const struct rlimit limit { value, value };
+    ::setrlimit(static_cast<decltype(RLIMIT_AS)>(resource), &limit);
 }
 
-// How the child is set up between its start and the program: its own
-// process group, every signal handled by default and none blocked, standard
-// input, output and error, then `sources` as 3, 4, … and nothing else.
-class SpawnSetup {
-public:
-    SpawnSetup(int null_input, int output, int error_output, std::span<const int> sources) {
-        ::posix_spawnattr_init(&attributes_);
-        ::posix_spawn_file_actions_init(&actions_);
-        sigset_t signals;
-        sigfillset(&signals);
-        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
-        sigemptyset(&signals);
-        ::posix_spawnattr_setsigmask(&attributes_, &signals);
-        ::posix_spawnattr_setpgroup(&attributes_, 0);
-        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                                     POSIX_SPAWN_SETSIGMASK);
-        ::posix_spawn_file_actions_adddup2(&actions_, null_input, 0);
-        ::posix_spawn_file_actions_adddup2(&actions_, output, 1);
-        ::posix_spawn_file_actions_adddup2(&actions_, error_output, 2);
-        for (std::size_t index = 0; index < sources.size(); ++index) {
-            ::posix_spawn_file_actions_adddup2(&actions_, sources[index],
-                                               3 + static_cast<int>(index));
-        }
-        // Whatever else this process holds stays behind.
-        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3 + static_cast<int>(sources.size()));
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions_);
-        ::posix_spawnattr_destroy(&attributes_);
-    }
-
-    // Starts the program; the errno when it could not be.
-    std::expected<pid_t, int> start(const char* program, char* const* argv) const {
-        pid_t child = 0;
-        const int failure = ::posix_spawn(&child, program, &actions_, &attributes_, argv, environ);
-        if (failure != 0) {
-            return std::unexpected(failure);
-        }
-        return child;
-    }
-
-private:
-    posix_spawnattr_t attributes_{};
-    posix_spawn_file_actions_t actions_{};
+// What the child needs to become the program, and why it could not.
+struct ProgramStart {
+    const char* program = nullptr;
+    char* const* argv = nullptr;
+    int null_input = -1;
+    int output = -1;
+    int error_output = -1;
+    std::span<const int> sources;
+    const ChildLimits* limits = nullptr;
+    int failure = 0; // written by the child, read once it has gone
 };
+
+// The child, on a stack of its own in this process's memory until it execs:
+// system calls only, nothing that allocates or takes a lock. Its own group,
+// its limits, standard input, output and error, `sources` as 3, 4, … and
+// nothing else, every signal handled by default and none blocked.
+__attribute__((no_sanitize("address", "undefined"))) int become_program(void* argument) {
+    auto& start = *static_cast<ProgramStart*>(argument);
+    ::setpgid(0, 0);
+    set_limit(RLIMIT_AS, start.limits->address_space_bytes);
+    set_limit(RLIMIT_CPU, start.limits->cpu_seconds);
+    set_limit(RLIMIT_FSIZE, start.limits->file_size_bytes);
+    set_limit(RLIMIT_CORE, 0);
+    bool placed = ::dup2(start.null_input, 0) == 0 && ::dup2(start.output, 1) == 1 &&
+                  ::dup2(start.error_output, 2) == 2;
+    for (std::size_t index = 0; placed && index < start.sources.size(); ++index) {
+        const int target = 3 + static_cast<int>(index);
+        placed = ::dup2(start.sources[index], target) == target;
+    }
+    if (placed) {
+        // Whatever else this process holds stays behind.
+        ::syscall(SYS_close_range, 3U + static_cast<unsigned>(start.sources.size()), ~0U,
+                  CLOSE_RANGE_CLOEXEC);
+        // The parent's handlers would run on the parent's memory, and what
+        // it ignores is not the program's to ignore: every signal is handled
+        // by default before any is let through.
+        for (int number = 1; number < NSIG; ++number) {
+            struct sigaction action {};
+            if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_DFL) {
+                action = {};
+                action.sa_handler = SIG_DFL;
+                ::sigaction(number, &action, nullptr);
+            }
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(start.program, start.argv, environ);
+    }
+    start.failure = errno;
+    ::_exit(127);
+}
+
+// Starts the program the way posix_spawn does, sharing this process's memory
+// until it execs, so that no copy of a large process is made only to be
+// thrown away; unlike posix_spawn, the limits hold from the program's first
+// instruction. The errno when it could not start.
+std::expected<pid_t, int> start_program(ProgramStart& start) {
+    constexpr std::size_t stack_size = std::size_t{64} * 1024;
+    std::vector<std::uint8_t> stack(stack_size);
+    // Signals wait until the child has let go of this process's handlers.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    // The stack grows down from its end, kept to 16 bytes as calls expect.
+    std::uint8_t* end = stack.data() + stack.size();
+    std::uint8_t* top = end - (reinterpret_cast<std::uintptr_t>(end) & 15U);
+    const pid_t child = ::clone(become_program, top, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int clone_error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0) {
+        return std::unexpected(clone_error);
+    }
+    if (start.failure != 0) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return std::unexpected(start.failure);
+    }
+    return child;
+}
 
 int open_pidfd(pid_t child) {
     return static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
@@ -243,16 +273,20 @@ std::expected<ChildOutcome, std::string> run_child(const std::string& program,
     }
     argv.push_back(nullptr);
 
-    // The child shares this process's memory until the program has replaced
-    // it: no copy of a large process is made only to be thrown away.
-    const SpawnSetup setup(null_input.get(), output->write.get(), errors->write.get(),
-                           source_numbers);
-    const auto started = setup.start(program.c_str(), argv.data());
+    ProgramStart start{.program = program.c_str(),
+                       .argv = argv.data(),
+                       .null_input = null_input.get(),
+                       .output = output->write.get(),
+                       .error_output = errors->write.get(),
+                       .sources = source_numbers,
+                       .limits = &limits};
+    const auto started = start_program(start);
     if (!started) {
         return failed(started.error());
     }
     const pid_t child = *started;
-    limit_child(child, limits);
+    // Both sides set the group, so a kill aimed at it never misses.
+    ::setpgid(child, child);
     output->write = FileDescriptor();
     errors->write = FileDescriptor();
     sources.clear();

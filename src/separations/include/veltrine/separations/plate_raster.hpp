@@ -1,6 +1,7 @@
 // The plates of one rendered page: one 8-bit raster per colorant.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,14 @@ struct SeparatedPage {
     // What the plates' bytes live in, shared by every copy of the page: the
     // rendered image as it was read, its planes never copied out.
     std::shared_ptr<const void> storage;
+    // The memory the storage holds, header and rounding included.
+    std::size_t storage_bytes = 0;
 
-    [[nodiscard]] std::size_t byte_size() const { return width * height * plates.size(); }
+    // What keeping the page costs: its plates, or its storage where that is
+    // more.
+    [[nodiscard]] std::size_t byte_size() const {
+        return std::max(width * height * plates.size(), storage_bytes);
+    }
 };
 
 } // namespace veltrine::separations

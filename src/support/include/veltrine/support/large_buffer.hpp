@@ -17,12 +17,16 @@ public:
     LargeBuffer(const LargeBuffer&) = delete;
     LargeBuffer& operator=(const LargeBuffer&) = delete;
     LargeBuffer(LargeBuffer&& other) noexcept
-        : mapping_(std::exchange(other.mapping_, {})), bytes_(std::exchange(other.bytes_, {})) {}
+        : mapping_(std::exchange(other.mapping_, {})), bytes_(std::exchange(other.bytes_, {})),
+          footprint_(std::exchange(other.footprint_, 0)) {}
     LargeBuffer& operator=(LargeBuffer&& other) noexcept;
     ~LargeBuffer();
 
     [[nodiscard]] std::span<std::uint8_t> bytes() noexcept { return bytes_; }
     [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept { return bytes_; }
+    // The memory it can come to hold once written: its bytes rounded up to
+    // whole huge pages, which are made ready whole.
+    [[nodiscard]] std::size_t footprint() const noexcept { return footprint_; }
 
     // `size` bytes, zero until written. The memory is asked for in huge
     // pages where the system has them: a plate of megabytes is then made
@@ -32,11 +36,13 @@ public:
     static std::expected<LargeBuffer, int> allocate(std::size_t size);
 
 private:
-    LargeBuffer(std::span<std::uint8_t> mapping, std::span<std::uint8_t> bytes)
-        : mapping_(mapping), bytes_(bytes) {}
+    LargeBuffer(std::span<std::uint8_t> mapping, std::span<std::uint8_t> bytes,
+                std::size_t footprint)
+        : mapping_(mapping), bytes_(bytes), footprint_(footprint) {}
 
     std::span<std::uint8_t> mapping_; // the whole mapping, alignment included
     std::span<std::uint8_t> bytes_;   // the part handed out
+    std::size_t footprint_ = 0;
 };
 
 } // namespace veltrine

@@ -12,7 +12,8 @@
 //   - from clicking a plate's checkbox to the composite drawn again (goal:
 //     at most 50 ms).
 // The profile chosen has no total ink rule, so the check on opening renders
-// nothing in advance.
+// nothing in advance. VERBOSE=1 also prints each round's parts: the render,
+// the plates' trip after it, and the drawing after the last plate came.
 //
 //   node bench/ui_separations_bench.mjs [ROUNDS]   (needs ui/dist and build/tools/veltrine-bridge)
 import { execFileSync } from "node:child_process";
@@ -63,6 +64,7 @@ try {
     copyFileSync(original, direct[round]);
   }
   const page = await browser.newPage({ viewport: { width: 1600, height: 1000 }, deviceScaleFactor: 2 });
+  await page.addInitScript(() => performance.setResourceTimingBufferSize(100000));
   await page.goto(`${bridge.base}/index.html`);
   await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
   const chosen = await bridge.post("/ipc/select_profile", { profile: "pdfx-1a" });
@@ -87,6 +89,9 @@ try {
   for (let round = 0; round < rounds; round += 1) {
     await page.locator(".document-row", { hasText: `viewed-${round}.pdf` }).click();
     await page.locator('canvas.pdf-canvas[data-page="1"][data-drawn="true"]').waitFor({ timeout: 30000 });
+    // The page shown and its thumbnail drawn, as when the user turns to the separations.
+    await page.waitForFunction(() => [...document.querySelectorAll(".thumbnail canvas")].every((canvas) => canvas.width > 0));
+    await page.evaluate(() => new Promise((resolve) => requestIdleCallback(resolve, { timeout: 2000 })));
     if (round % 2 === 1) core.push(await coreRender(direct[round]));
     const time = await page.evaluate(async () => {
       performance.clearMarks("veltrine:separations-drawn");
@@ -101,6 +106,22 @@ try {
       return performance.getEntriesByName("veltrine:separations-drawn")[0].startTime - started;
     });
     firstComposite.push(time);
+    if (process.env.VERBOSE) {
+      const parts = await page.evaluate(() => {
+        const requested = performance.getEntriesByName("veltrine:separations-requested").at(-1).startTime;
+        const drawn = performance.getEntriesByName("veltrine:separations-drawn")[0].startTime;
+        const calls = performance.getEntriesByType("resource").filter((entry) => entry.startTime >= requested - 1);
+        const render = calls.find((entry) => entry.name.endsWith("/ipc/render_separations"));
+        const plates = calls.filter((entry) => entry.name.endsWith("/ipc/read_packed_separation_plate"));
+        const platesEnd = Math.max(...plates.map((entry) => entry.responseEnd));
+        return {
+          render: render.responseEnd - render.startTime,
+          plates: platesEnd - render.responseEnd,
+          drawing: drawn - platesEnd,
+        };
+      });
+      console.log(`  round ${round + 1}: ${time.toFixed(0)} ms: ${JSON.stringify(parts)}`);
+    }
     if (round % 2 === 0) core.push(await coreRender(direct[round]));
     dpi = await page.locator(".separations-layer").getAttribute("data-dpi");
     if (round < rounds - 1) await page.getByRole("button", { name: "Separations", exact: true }).click();
@@ -137,7 +158,8 @@ try {
     return { commits, frames };
   });
 
-  // Plates switched off and on again, one click each.
+  // Plates switched off and on again, one click each, once their pictures are made.
+  await page.locator(".separations-layer[data-pictures='made']").waitFor({ timeout: 30000 });
   const toggles = await page.evaluate(async () => {
     const boxes = [...document.querySelectorAll(".plate-row input[type=checkbox]")];
     const times = [];

@@ -1,5 +1,6 @@
 #include "command_handlers.hpp"
 #include "coverage_table.hpp"
+#include "pack_bits.hpp"
 
 #include <veltrine/separations/check_facts.hpp>
 #include <veltrine/separations/separations_json.hpp>
@@ -77,23 +78,57 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
         R"(,"separations":)" + separations::separations_to_json(*path, *rendered) + "}");
 }
 
-Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
+namespace {
+
+// The plates of the handle and the index asked for, or the error reply.
+std::expected<std::pair<SharedPlates, std::size_t>, Reply>
+asked_plate(CommandContext& context, const CommandArguments& arguments) {
     const auto handle = arguments.text("handle");
     const auto index = handle ? arguments.u64("plate") : std::unexpected(handle.error());
     if (!index) {
-        return Reply::error(index.error());
+        return std::unexpected(Reply::error(index.error()));
     }
-    const auto plates = context.plates.find(*handle);
+    auto plates = context.plates.find(*handle);
     if (!plates) {
-        return Reply::error(plates.error());
+        return std::unexpected(Reply::error(plates.error()));
     }
-    const auto& kept = (*plates)->plates;
-    if (*index >= kept.size()) {
-        return Reply::error("The render has no plate " + std::to_string(*index) + "; it has " +
-                            std::to_string(kept.size()) + " plates, numbered from 0.");
+    const std::size_t count = (*plates)->plates.size();
+    if (*index >= count) {
+        return std::unexpected(Reply::error("The render has no plate " + std::to_string(*index) +
+                                            "; it has " + std::to_string(count) +
+                                            " plates, numbered from 0."));
     }
-    const auto& ink = kept[*index].ink;
+    return std::pair{std::move(*plates), static_cast<std::size_t>(*index)};
+}
+
+} // namespace
+
+Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto asked = asked_plate(context, arguments);
+    if (!asked) {
+        return asked.error();
+    }
+    const auto& ink = asked->first->plates[asked->second].ink;
     return Reply::bytes(std::string(ink.begin(), ink.end()));
+}
+
+Reply read_packed_separation_plate_command(CommandContext& context,
+                                           const CommandArguments& arguments) {
+    const auto asked = asked_plate(context, arguments);
+    if (!asked) {
+        return asked.error();
+    }
+    return Reply::bytes(pack_bits(asked->first->plates[asked->second].ink));
+}
+
+Reply release_separation_plates_command(CommandContext& context,
+                                        const CommandArguments& arguments) {
+    const auto handle = arguments.text("handle");
+    if (!handle) {
+        return Reply::error(handle.error());
+    }
+    context.plates.release(*handle);
+    return Reply::json("null");
 }
 
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments) {

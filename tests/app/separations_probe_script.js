@@ -1,7 +1,8 @@
 // Injected into the page by veltrine-probe for the separations test: reports,
 // each time it changes, whether the page shows its document, whether the
-// separations view is on, and how much ink the composite canvas holds (its
-// pixels sampled, those darker than paper counted).
+// separations view is on, how much ink the composite canvas holds (its
+// pixels sampled, those darker than paper counted), the plates listed and
+// whether a render is on its way.
 (() => {
   const report = (fields) =>
     fetch("/ipc/probe:report", { method: "POST", body: JSON.stringify(fields) }).catch(() => {});
@@ -27,6 +28,8 @@
         (button) => button.textContent === "Separations" && button.getAttribute("aria-pressed") === "true",
       ),
       compositeInk: compositeInk(),
+      plates: [...document.querySelectorAll(".plate-row .plate-name")].map((name) => name.textContent),
+      loading: document.querySelector(".separations-rendering") !== null,
       notice: document.querySelector(".viewer-notice")?.textContent ?? "",
     };
     const text = JSON.stringify(shown);

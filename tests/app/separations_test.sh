@@ -55,7 +55,8 @@ wait_shown() {
 window=$(wait_for_window Veltrine) || fail "no window titled Veltrine"
 wait_shown '.title == "squares.pdf" and .pageDrawn' >/dev/null
 press "$window" ctrl+y
-shown=$(wait_shown '.separations and .compositeInk != null and .compositeInk > 500')
+shown=$(wait_shown '.separations and .compositeInk != null and .compositeInk > 500 and (.loading | not)
+  and .plates == ["Cyan", "Magenta", "Yellow", "Black", "Gold"]')
 import -window "$window" "$artifacts/separations-window.png"
 echo "separations shown: $shown"
 

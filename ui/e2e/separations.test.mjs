@@ -160,6 +160,8 @@ describe("the separations view", { concurrency: false }, () => {
   });
 
   it("turning a plate off changes the composite where it carries ink and nowhere else", async () => {
+    // Composites are drawn from the plates' pictures once they are made.
+    await page.locator(".separations-layer[data-pictures='made']").waitFor({ timeout: 20000 });
     await keepComposite(page);
     const gold = centre(inkSquares.gold);
     await page.getByRole("checkbox", { name: /Gold/ }).uncheck();
@@ -218,7 +220,7 @@ describe("the separations view", { concurrency: false }, () => {
     const alphaAt = async ({ x, y }) => (await rgbaAt(page, ".separations-heat", x, y))?.[3];
     const full = centre(inkSquares.full);
     const double = centre(inkSquares.double);
-    assert.ok((await alphaAt(full)) > 0, "the 400 % square is shaded");
+    await settles(async () => (await alphaAt(full)) > 0, true, "the 400 % square is shaded");
     assert.equal(await alphaAt(double), 0, "the 200 % square is not");
     assert.equal(await alphaAt(centre(inkSquares.known)), 0, "the 230 % square is not");
     // The square's edge is drawn solid: its outline.

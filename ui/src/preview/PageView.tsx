@@ -85,7 +85,7 @@ export function PageView() {
     return loaded.page.getViewport({ scale: viewScale(fit, zoom) });
   }, [loaded, surface.width, surface.height, zoom]);
 
-  usePageRender(canvasRef, pdf, loaded, viewport, drawFailed);
+  usePageRender(canvasRef, pdf, loaded, viewport, drawFailed, separationsView);
 
   const spotInkCount = report?.spot_inks.length ?? 0;
   const separationsWanted = useMemo(() => {
@@ -99,7 +99,7 @@ export function PageView() {
     );
     return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId };
   }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount]);
-  const separations = useSeparations(separationsWanted, invoke);
+  const separations = useSeparations(separationsWanted, invoke, platesOff);
   const picture = separationsView ? separations.picture : null;
   const readout = useMemo(createInkReadoutStore, []);
   const readoutId = useId();
@@ -184,6 +184,7 @@ export function PageView() {
                 limitPercent={limitPercent}
                 readout={readout}
                 readoutId={readoutId}
+                picturesMade={separations.picturesMade}
               />
             )}
             {viewport && showBoxes && pageRecord && <GuidesOverlay page={pageRecord} viewport={viewport} />}

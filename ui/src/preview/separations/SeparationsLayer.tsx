@@ -2,7 +2,7 @@
 // with the heat overlay above the ink limit and the keyboard's cross-hair.
 // Pointing at it, or moving the cross-hair with the arrow keys, reads the
 // ink there.
-import { type KeyboardEvent, type PointerEvent, useLayoutEffect, useRef } from "react";
+import { type KeyboardEvent, type PointerEvent, useEffect, useLayoutEffect, useRef } from "react";
 import { useStore } from "../../state/store";
 import type { ViewportLike } from "../viewportMapping";
 import { mapRect } from "../viewportMapping";
@@ -22,8 +22,11 @@ export function SeparationsLayer({
   limitPercent,
   readout,
   readoutId,
+  picturesMade,
 }: {
   picture: SeparationsPicture;
+  /** The plates' pictures are made: the view draws from them from now on. */
+  picturesMade: boolean;
   viewport: ViewportLike;
   platesOff: ReadonlySet<string>;
   limitPercent: number;
@@ -43,7 +46,8 @@ export function SeparationsLayer({
     performance.mark(separationsDrawnMark, { detail: { page: picture.page, dpi: picture.dpi } });
   }, [picture, platesOff]);
 
-  useLayoutEffect(() => {
+  // After the composite is on screen.
+  useEffect(() => {
     const canvas = heatRef.current;
     if (canvas) canvas.dataset.over = String(drawHeat(canvas, picture, limitPercent));
   }, [picture, limitPercent]);
@@ -104,6 +108,7 @@ export function SeparationsLayer({
       aria-describedby={readoutId}
       data-page={picture.page}
       data-dpi={picture.dpi}
+      data-pictures={picturesMade ? "made" : "coming"}
       onPointerMove={onPointerMove}
       onKeyDown={onKeyDown}
     >

@@ -1,11 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { createPage } from "../../page";
 import { a4Page, emptyReport } from "../../testing/reportFixture";
+import { multiplyPlate, paperWord } from "./multiplyPlate";
+import { unpackBits } from "./unpackBits";
 import { cmykOnScreen, plateColour, processInkColours } from "./inkColours";
 import { inkAt, inkReadingText, platePixel } from "./inkAt";
 import { plateColourWords } from "./separationsPicture";
 import { bytesPerPixel, separationsDpi, separationsMemoryBudget } from "./separationsDpi";
-import { allowedTotal, heatColours, heatPixels, totalInk } from "./totalInk";
+import { allowedTotal, heatColours, heatPixels } from "./totalInk";
 
 describe("total ink and the heat overlay", () => {
   it("counts over the limit as the core does: above the largest whole total within it", () => {
@@ -19,12 +21,8 @@ describe("total ink and the heat overlay", () => {
     // 5 × 4 pixels; a 3 × 3 block at 400 % in the top-left, 200 % elsewhere.
     const width = 5;
     const height = 4;
-    const full = new Uint8Array(width * height).fill(255);
-    const block = new Uint8Array(width * height);
-    for (let y = 0; y < 3; y += 1) for (let x = 0; x < 3; x += 1) block[y * width + x] = 255;
-    const total = totalInk([full, full, block, block], width * height);
-    expect(total[0]).toBe(1020);
-    expect(total[width * height - 1]).toBe(510);
+    const total = new Uint16Array(width * height).fill(510);
+    for (let y = 0; y < 3; y += 1) for (let x = 0; x < 3; x += 1) total[y * width + x] = 1020;
     const heat = heatPixels(total, width, height, 300);
     const { fill, edge } = heatColours;
     // prettier-ignore
@@ -86,6 +84,52 @@ describe("the plates' resolution", () => {
     const pixels = ((posterPt[0] * dpi) / 72) * ((posterPt[1] * dpi) / 72);
     expect(pixels * bytesPerPixel(8)).toBeLessThanOrEqual(separationsMemoryBudget);
     expect(dpi).toBeGreaterThanOrEqual(18);
+  });
+});
+
+describe("the composite worked out in the page's memory", () => {
+  const rgba = (word: number) => [word & 255, (word >>> 8) & 255, (word >>> 16) & 255, word >>> 24];
+
+  it("multiplies white paper by each plate's colour where it has ink", () => {
+    const cyan = processInkColours.Cyan;
+    const magenta = processInkColours.Magenta;
+    const yellow = processInkColours.Yellow;
+    // Pixel 0: no ink; 1: cyan; 2: cyan and magenta; 3: all three; 4: half yellow.
+    const plates = [
+      { ink: Uint8Array.from([0, 255, 255, 255, 0]), colour: cyan },
+      { ink: Uint8Array.from([0, 0, 255, 255, 0]), colour: magenta },
+      { ink: Uint8Array.from([0, 0, 0, 255, 128]), colour: yellow },
+    ];
+    const out = new Uint32Array(5).fill(paperWord);
+    for (const plate of plates) multiplyPlate(out, plate.ink, plateColourWords(plate.colour));
+    const product = (...colours: (readonly number[])[]) =>
+      [0, 1, 2].map((channel) => colours.reduce((light, colour) => Math.round((light * colour[channel]) / 255), 255));
+    expect(Array.from(out, rgba)).toEqual([
+      [255, 255, 255, 255],
+      [...cyan, 255],
+      [...product(cyan, magenta), 255],
+      [...product(cyan, magenta, yellow), 255],
+      [...yellow.map((channel) => Math.round(255 - (128 / 255) * (255 - channel))), 255],
+    ]);
+  });
+});
+
+describe("a packed plate", () => {
+  it.each([
+    ["runs and literals", [0xfe, 0, 0x02, 1, 2, 3, 0x81, 255], 3 + 3 + 128, true],
+    ["nothing", [], 0, true],
+    ["too few bytes for its length", [0xfe, 0], 4, false],
+    ["more than its length", [0xfd, 5], 3, false],
+    ["a literal cut short", [0x05, 1, 2], 6, false],
+    ["a run without its value", [0xfe], 3, false],
+    ["the header 128", [0x80, 1], 1, false],
+  ])("%s", (_label, packed, length, fits) => {
+    const bytes = unpackBits(Uint8Array.from(packed), length);
+    expect(bytes !== null).toBe(fits);
+    if (bytes && length > 0) {
+      expect(Array.from(bytes.subarray(0, 6))).toEqual([0, 0, 0, 1, 2, 3]);
+      expect(bytes[length - 1]).toBe(255);
+    }
   });
 });
 

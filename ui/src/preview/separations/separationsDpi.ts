@@ -11,7 +11,8 @@ export const maxSeparationsDpi = 300;
  * (1 byte a pixel) and its picture in the plate's colour (4), the total ink
  * (2), the composite and the heat overlay (4 each): an A4 page's five
  * plates at 300 dpi. The render it replaces is let go as soon as the new one
- * is drawn; other pages and documents hold nothing.
+ * is drawn; other pages and documents hold nothing, and the core lets its
+ * copy of the plates go once they have been fetched.
  */
 export const separationsMemoryBudget = 320 * 2 ** 20;
 

@@ -1,14 +1,5 @@
-// Total ink, pixel by pixel: the sum of the plates that are ink on paper, and
-// where it passes a limit, for the heat overlay over the composite.
-
-/** Each pixel's total of `plates` (0 to 255 each, so at most 255 × plates). */
-export function totalInk(plates: readonly Uint8Array[], pixels: number): Uint16Array {
-  const total = new Uint16Array(pixels);
-  for (const plate of plates) {
-    for (let index = 0; index < pixels; index += 1) total[index] += plate[index];
-  }
-  return total;
-}
+// Where the total ink (the sum of the plates that are ink on paper, pixel by
+// pixel) passes a limit, for the heat overlay over the composite.
 
 /**
  * The largest total within `limitPercent`: a pixel is over the limit when

@@ -4,8 +4,9 @@
 // ones are ready. Plates of another page or document, and all of them when
 // the view is left, are let go.
 import { useEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import type { Invoke } from "../../bridge";
-import { loadSeparations, releasePicture, type SeparationsPicture } from "./separationsPicture";
+import { loadSeparations, makePlatePictures, releasePicture, type SeparationsPicture } from "./separationsPicture";
 
 export const separationsSettleMs = 250;
 
@@ -23,16 +24,25 @@ export interface SeparationsWanted {
 
 export interface SeparationsState {
   picture: SeparationsPicture | null;
+  /** The plates' pictures are made: composites are drawn from them. */
+  picturesMade: boolean;
   /** A render is on its way (at the resolution `loadingDpi`). */
   loadingDpi: number | null;
   error: string | null;
 }
 
-const idle: SeparationsState = { picture: null, loadingDpi: null, error: null };
+const idle: SeparationsState = { picture: null, picturesMade: false, loadingDpi: null, error: null };
 
-export function useSeparations(wanted: SeparationsWanted | null, invoke: Invoke): SeparationsState {
+export function useSeparations(
+  wanted: SeparationsWanted | null,
+  invoke: Invoke,
+  platesOff: ReadonlySet<string>,
+): SeparationsState {
   const [state, setState] = useState<SeparationsState>(idle);
   const shown = useRef<{ picture: SeparationsPicture; profile: string | null } | null>(null);
+  // Read when a render starts, not a reason to start one.
+  const platesOffNow = useRef(platesOff);
+  platesOffNow.current = platesOff;
 
   const path = wanted?.path ?? null;
   const page = wanted?.page ?? 0;
@@ -54,31 +64,47 @@ export function useSeparations(wanted: SeparationsWanted | null, invoke: Invoke)
     }
     setState((state) => ({ ...state, loadingDpi: dpi, error: null }));
     const controller = new AbortController();
-    const timer = window.setTimeout(
-      () => {
-        performance.mark(separationsRequestedMark, { detail: { page, dpi } });
-        loadSeparations({ path, page, dpi }, invoke, controller.signal).then(
-          (picture) => {
-            if (controller.signal.aborted) {
-              releasePicture(picture);
-              return;
-            }
-            const replaced = shown.current;
-            shown.current = { picture, profile };
-            setState({ picture, loadingDpi: null, error: null });
-            // Drawn from the new plates from here on.
-            if (replaced) queueMicrotask(() => releasePicture(replaced.picture));
-          },
-          (error: string | null) => {
-            if (error === null || controller.signal.aborted) return;
-            setState((state) => ({ ...state, loadingDpi: null, error }));
-          },
-        );
-      },
-      samePage ? separationsSettleMs : 0,
-    );
+    const start = () => {
+      performance.mark(separationsRequestedMark, { detail: { page, dpi } });
+      loadSeparations({ path, page, dpi }, invoke, controller.signal, platesOffNow.current).then(
+        (picture) => {
+          if (controller.signal.aborted) {
+            releasePicture(picture);
+            return;
+          }
+          const replaced = shown.current;
+          shown.current = { picture, profile };
+          // Drawn at once, in this task; from the new plates from here on.
+          flushSync(() => setState({ picture, picturesMade: false, loadingDpi: null, error: null }));
+          if (replaced) releasePicture(replaced.picture);
+          // The plates' pictures, for the composites to come, once this one is on screen.
+          const current = () => shown.current?.picture === picture;
+          requestAnimationFrame(() => {
+            void makePlatePictures(picture, current).then(() => {
+              if (current()) setState((state) => (state.picture === picture ? { ...state, picturesMade: true } : state));
+            });
+          });
+        },
+        (error: string | null) => {
+          if (error === null || controller.signal.aborted) return;
+          setState((state) => ({ ...state, loadingDpi: null, error }));
+        },
+      );
+    };
+    // A new page waits two frames: the view laid out anew (its panel shown
+    // or the window resized) may still change the resolution it asks for.
+    let timer = 0;
+    let frame = 0;
+    if (samePage) {
+      timer = window.setTimeout(start, separationsSettleMs);
+    } else {
+      frame = requestAnimationFrame(() => {
+        frame = requestAnimationFrame(start);
+      });
+    }
     return () => {
       window.clearTimeout(timer);
+      cancelAnimationFrame(frame);
       controller.abort();
     };
   }, [path, page, dpi, profile, invoke]);

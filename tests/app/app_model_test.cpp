@@ -149,11 +149,10 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
               (std::vector<std::string>{"Open\u2026", "Inspect Folder\u2026", "Export Report\u2026",
                                         "Close Window"}));
     EXPECT_EQ(labels(*bar.find_submenu("Help")).front(), "Check for Updates\u2026");
-    EXPECT_EQ(
-        labels(*bar.find_submenu("View")),
-        (std::vector<std::string>{"Next Page", "Previous Page", "First Page", "Last Page", "",
-                                  "Zoom In", "Zoom Out", "Fit Page", "", "Separations", "",
-                                  "Toggle Full Screen"}));
+    EXPECT_EQ(labels(*bar.find_submenu("View")),
+              (std::vector<std::string>{"Next Page", "Previous Page", "First Page", "Last Page", "",
+                                        "Zoom In", "Zoom Out", "Fit Page", "", "Separations", "",
+                                        "Toggle Full Screen"}));
     std::vector<std::string> view_accelerators;
     for (const auto& entry : bar.find_submenu("View")->entries) {
         if (const auto* plain = std::get_if<shell::PlainItem>(&entry)) {

@@ -38,13 +38,15 @@ export function SeparationsLayer({
   const pointer = useStore(readout, (state) => state.pointer);
   const { width, height } = picture.render;
 
+  // Drawn again from the plates' pictures once they are made, so that every
+  // composite from then on comes the same way.
   useLayoutEffect(() => {
     const canvas = compositeRef.current;
     if (!canvas) return;
     drawComposite(canvas, picture, (name) => !platesOff.has(name));
     canvas.dataset.drawn = "true";
     performance.mark(separationsDrawnMark, { detail: { page: picture.page, dpi: picture.dpi } });
-  }, [picture, platesOff]);
+  }, [picture, platesOff, picturesMade]);
 
   // After the composite is on screen.
   useEffect(() => {

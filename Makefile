@@ -63,6 +63,7 @@ bench-ui: ui build
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/thumbnail_memory_bench.mjs
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_batch_bench.mjs
 	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_profile_bench.mjs
+	VELTRINE_BRIDGE=$(abspath $(BUILD_DIR))/tools/veltrine-bridge node bench/ui_separations_bench.mjs
 	bench/check_switch_bench.py --bridge $(abspath $(BUILD_DIR))/tools/veltrine-bridge
 
 deps-fuzz:

@@ -17,6 +17,9 @@ Reply export_report_command(CommandContext& context, const CommandArguments& arg
 
 Reply render_separations_command(CommandContext& context, const CommandArguments& arguments);
 Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments);
+Reply read_packed_separation_plate_command(CommandContext& context,
+                                           const CommandArguments& arguments);
+Reply release_separation_plates_command(CommandContext& context, const CommandArguments& arguments);
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments);
 
 } // namespace veltrine::commands

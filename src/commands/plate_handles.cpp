@@ -32,4 +32,15 @@ std::expected<SharedPlates, std::string> PlateHandles::find(const std::string& h
     return found->second->plates;
 }
 
+void PlateHandles::release(const std::string& handle) {
+    const std::lock_guard guard(lock_);
+    const auto found = by_handle_.find(handle);
+    if (found == by_handle_.end()) {
+        return;
+    }
+    bytes_ -= found->second->plates->byte_size();
+    order_.erase(found->second);
+    by_handle_.erase(found);
+}
+
 } // namespace veltrine::commands

@@ -37,6 +37,9 @@ public:
     // handle let go or never given, tells the page to render again.
     std::expected<SharedPlates, std::string> find(const std::string& handle);
 
+    // Lets the plates of a handle go now; nothing for one let go already.
+    void release(const std::string& handle);
+
 private:
     struct Kept {
         std::string handle;

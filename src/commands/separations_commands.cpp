@@ -1,5 +1,6 @@
 #include "check_rendering.hpp"
 #include "command_handlers.hpp"
+#include "pack_bits.hpp"
 
 #include <veltrine/preflight/coverage_table.hpp>
 #include <veltrine/separations/check_facts.hpp>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace veltrine::commands {
 
@@ -78,32 +81,67 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
         R"(,"separations":)" + separations::separations_to_json(*path, *rendered) + "}");
 }
 
-Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
+namespace {
+
+// The plates of the handle and the index asked for, or the error reply.
+std::expected<std::pair<SharedPlates, std::size_t>, Reply>
+asked_plate(CommandContext& context, const CommandArguments& arguments) {
     const auto handle = arguments.text("handle");
     const auto index = handle ? arguments.u64("plate") : std::unexpected(handle.error());
     if (!index) {
-        return Reply::error(index.error());
+        return std::unexpected(Reply::error(index.error()));
     }
-    const auto plates = context.plates.find(*handle);
+    auto plates = context.plates.find(*handle);
     if (!plates) {
-        return Reply::error(plates.error());
+        return std::unexpected(Reply::error(plates.error()));
     }
-    const auto& kept = (*plates)->plates;
-    if (*index >= kept.size()) {
-        return Reply::error("The render has no plate " + std::to_string(*index) + "; it has " +
-                            std::to_string(kept.size()) + " plates, numbered from 0.");
+    const std::size_t count = (*plates)->plates.size();
+    if (*index >= count) {
+        return std::unexpected(Reply::error("The render has no plate " + std::to_string(*index) +
+                                            "; it has " + std::to_string(count) +
+                                            " plates, numbered from 0."));
     }
-    // The page counts ink upwards, 0 for none: the film turned over.
-    const auto& film = kept[*index].film;
-    std::string ink(film.size(), '\0');
-    std::transform(film.begin(), film.end(), ink.begin(),
-                   [](std::uint8_t paper) { return static_cast<char>(255U - paper); });
-    return Reply::bytes(std::move(ink));
+    return std::pair{std::move(*plates), static_cast<std::size_t>(*index)};
 }
 
-// The table kept with the file's report, or rendered and kept with it; a
-// file with no report kept is rendered as it is now, and its table kept
-// nowhere.
+// The page counts ink upwards, 0 for none: the plate's film turned over.
+std::vector<std::uint8_t> plate_ink(const separations::PlateRaster& plate) {
+    std::vector<std::uint8_t> ink(plate.film.size());
+    std::transform(plate.film.begin(), plate.film.end(), ink.begin(),
+                   [](std::uint8_t paper) { return static_cast<std::uint8_t>(255U - paper); });
+    return ink;
+}
+
+} // namespace
+
+Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
+    const auto asked = asked_plate(context, arguments);
+    if (!asked) {
+        return asked.error();
+    }
+    const auto ink = plate_ink(asked->first->plates[asked->second]);
+    return Reply::bytes(std::string(ink.begin(), ink.end()));
+}
+
+Reply read_packed_separation_plate_command(CommandContext& context,
+                                           const CommandArguments& arguments) {
+    const auto asked = asked_plate(context, arguments);
+    if (!asked) {
+        return asked.error();
+    }
+    return Reply::bytes(pack_bits(plate_ink(asked->first->plates[asked->second])));
+}
+
+Reply release_separation_plates_command(CommandContext& context,
+                                        const CommandArguments& arguments) {
+    const auto handle = arguments.text("handle");
+    if (!handle) {
+        return Reply::error(handle.error());
+    }
+    context.plates.release(*handle);
+    return Reply::json("null");
+}
+
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments) {
     const auto path = arguments.text("path");
     const auto dpi = path ? arguments.u64_or_null("dpi") : std::unexpected(path.error());

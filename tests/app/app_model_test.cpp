@@ -149,10 +149,10 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
               (std::vector<std::string>{"Open\u2026", "Inspect Folder\u2026", "Export Report\u2026",
                                         "Close Window"}));
     EXPECT_EQ(labels(*bar.find_submenu("Help")).front(), "Check for Updates\u2026");
-    EXPECT_EQ(
-        labels(*bar.find_submenu("View")),
-        (std::vector<std::string>{"Next Page", "Previous Page", "First Page", "Last Page", "",
-                                  "Zoom In", "Zoom Out", "Fit Page", "", "Toggle Full Screen"}));
+    EXPECT_EQ(labels(*bar.find_submenu("View")),
+              (std::vector<std::string>{"Next Page", "Previous Page", "First Page", "Last Page", "",
+                                        "Zoom In", "Zoom Out", "Fit Page", "", "Separations", "",
+                                        "Toggle Full Screen"}));
     std::vector<std::string> view_accelerators;
     for (const auto& entry : bar.find_submenu("View")->entries) {
         if (const auto* plain = std::get_if<shell::PlainItem>(&entry)) {
@@ -162,7 +162,7 @@ TEST(CoreMenu, ItemsGoFirstIntoFileAndHelp) {
     EXPECT_EQ(view_accelerators,
               (std::vector<std::string>{"CmdOrCtrl+PageDown", "CmdOrCtrl+PageUp", "CmdOrCtrl+Home",
                                         "CmdOrCtrl+End", "CmdOrCtrl+Plus", "CmdOrCtrl+Minus",
-                                        "CmdOrCtrl+0"}));
+                                        "CmdOrCtrl+0", "CmdOrCtrl+Y"}));
     const auto& open = std::get<shell::PlainItem>(bar.find_submenu("File")->entries[0]);
     EXPECT_EQ(open.id, "open_pdf");
     EXPECT_EQ(open.accelerator, "CmdOrCtrl+O");
@@ -199,6 +199,7 @@ TEST(CoreMenu, EventsByItemId) {
     EXPECT_EQ(app::menu_event_for("zoom_in"), "veltrine://zoom-in");
     EXPECT_EQ(app::menu_event_for("zoom_out"), "veltrine://zoom-out");
     EXPECT_EQ(app::menu_event_for("fit_page"), "veltrine://zoom-fit");
+    EXPECT_EQ(app::menu_event_for("separations"), "veltrine://separations");
     EXPECT_FALSE(app::menu_event_for("quit").has_value());
     EXPECT_FALSE(app::menu_event_for("OPEN_PDF").has_value());
 }

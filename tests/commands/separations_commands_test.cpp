@@ -148,6 +148,27 @@ TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
                     plates[index]["coverage_percent"].get<double>(), 0.01)
             << plates[index]["name"];
     }
+    // Packed, each plate is the same bytes.
+    for (std::size_t index = 0; index < plates.size(); ++index) {
+        const Reply raw = call("read_separation_plate", {{"handle", handle}, {"plate", index}});
+        const Reply packed =
+            call("read_packed_separation_plate", {{"handle", handle}, {"plate", index}});
+        ASSERT_EQ(packed.kind, Reply::Kind::bytes) << packed.body;
+        EXPECT_LT(packed.body.size(), raw.body.size() / 10);
+        std::string unpacked;
+        for (std::size_t at = 0; at < packed.body.size();) {
+            const auto header = static_cast<unsigned char>(packed.body[at++]);
+            if (header < 128) {
+                unpacked.append(packed.body, at, header + 1U);
+                at += header + 1U;
+            } else {
+                unpacked.append(257U - header, packed.body[at++]);
+            }
+        }
+        EXPECT_EQ(unpacked, raw.body) << plates[index]["name"];
+    }
+    expect_error(call("read_packed_separation_plate", {{"handle", handle}, {"plate", 4}}),
+                 "The render has no plate 4; it has 4 plates, numbered from 0.");
     // The left column is cyan, the right paper.
     const Reply cyan = call("read_separation_plate", {{"handle", handle}, {"plate", 0}});
     EXPECT_NEAR(static_cast<unsigned char>(cyan.body[100 * 200 + 10]), 204, 1);
@@ -155,6 +176,16 @@ TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
 
     expect_error(call("read_separation_plate", {{"handle", handle}, {"plate", 4}}),
                  "The render has no plate 4; it has 4 plates, numbered from 0.");
+
+    // Once the page has let them go, they are no longer kept; letting go
+    // twice is no error.
+    for (int time = 0; time < 2; ++time) {
+        const Reply released = call("release_separation_plates", {{"handle", handle}});
+        EXPECT_EQ(released.kind, Reply::Kind::json);
+        EXPECT_EQ(released.body, "null");
+    }
+    expect_error(call("read_separation_plate", {{"handle", handle}, {"plate", 0}}),
+                 "These plates are no longer kept. Render the page's separations again.");
 }
 
 TEST_F(SeparationsCommandsTest, TotalInkFollowsTheProfileAskedForOrTheChosenOne) {
@@ -264,6 +295,15 @@ TEST_F(SeparationsCommandsTest, AHandleLetGoOrNeverGivenAsksForANewRender) {
     EXPECT_FALSE(handles.keep(plates(20)));
     EXPECT_TRUE(handles.find(*first));
     EXPECT_TRUE(handles.find(*third));
+    // Plates let go make room at once: two more fit beside none.
+    handles.release(*first);
+    handles.release(*first);
+    handles.release(*third);
+    EXPECT_EQ(handles.find(*first).error(), stale);
+    const auto fourth = handles.keep(plates(10));
+    const auto fifth = handles.keep(plates(10));
+    ASSERT_TRUE(fourth && fifth);
+    EXPECT_TRUE(handles.find(*fourth));
 }
 
 TEST_F(SeparationsCommandsTest, TheCoverageTableHasEveryPageAndTheDocumentsTotals) {

@@ -128,6 +128,8 @@ TEST(SeparationsRender, ASixInkDeviceNColourMakesSixNamedPlates) {
         EXPECT_NEAR(plate(*page, name)->coverage_percent, coverage, 0.5) << name;
     }
     // The varnish is no ink on paper: five inks make the total.
+    EXPECT_FALSE(plate(*page, "Varnish")->in_total_ink);
+    EXPECT_TRUE(plate(*page, "Gold")->in_total_ink);
     EXPECT_NEAR(page->figures.total_ink.max_percent, 100 + 50 + 25 + 100 + 100, 1.0);
 }
 
@@ -237,7 +239,8 @@ TEST(SeparationsRender, TheJsonLineHasTheDocumentedShape) {
         0U)
         << line;
     EXPECT_NE(line.find("{\"name\":\"Cyan\",\"kind\":\"process\",\"cmyk\":[100,0,0,0],"
-                        "\"coverage_percent\":25,\"inked_area_percent\":25,\"max_percent\":100}"),
+                        "\"coverage_percent\":25,\"inked_area_percent\":25,\"max_percent\":100,"
+                        "\"in_total_ink\":true}"),
               std::string::npos)
         << line;
     EXPECT_NE(line.find("\"total_ink\":{\"max_percent\":400,\"limit_percent\":300,"

@@ -72,3 +72,40 @@ export function repeatedSpotFillPdf(fills) {
     stream(packed, " /Filter /FlateDecode"),
   ]);
 }
+
+/** Where the separations fixture puts its squares, in points on a 400 × 400 page. */
+export const inkSquares = {
+  /** C 60 M 50 Y 40 K 80: 230 % in all. */
+  known: { x: 40, y: 240, size: 120, cmyk: [60, 50, 40, 80] },
+  /** Every process ink full: 400 %. */
+  full: { x: 220, y: 240, size: 120 },
+  /** Cyan and magenta full: 200 %. */
+  double: { x: 220, y: 60, size: 120 },
+  /** The Gold spot ink alone. */
+  gold: { x: 40, y: 60, size: 120 },
+};
+
+/**
+ * Two 400 × 400 pt pages for the separations view. Page 1 has four squares
+ * apart from each other (inkSquares); page 2 is solid black.
+ */
+export function separationsFixturePdf() {
+  const { known, full, double, gold } = inkSquares;
+  const square = ({ x, y, size }) => `${x} ${y} ${size} ${size} re f`;
+  const page1 = [
+    `${known.cmyk.map((value) => value / 100).join(" ")} k ${square(known)}`,
+    `1 1 1 1 k ${square(full)}`,
+    `1 1 0 0 k ${square(double)}`,
+    `/Gold cs 1 scn ${square(gold)}`,
+  ].join("\n");
+  const goldSpace =
+    "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.8 0.1] /N 1 >>]";
+  return pdfFromObjects([
+    "<< /Type /Catalog /Pages 2 0 R >>",
+    "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+    `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R /Resources << /ColorSpace << /Gold ${goldSpace} >> >> >>`,
+    stream(page1),
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 6 0 R >>",
+    stream("0 0 0 1 k 0 0 400 400 re f"),
+  ]);
+}

@@ -19,13 +19,14 @@ const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
  * The bridge remembers the chosen print profile in
  * $XDG_CONFIG_HOME/veltrine/settings.json: each bridge gets a new, empty
  * config folder unless one is given (the same folder again is a restart).
- * A folder it made goes when it stops.
+ * A folder it made goes when it stops. `env` adds to or replaces the
+ * bridge's environment (a PATH without Ghostscript, say).
  */
-export async function startBridge({ configDir: given } = {}) {
+export async function startBridge({ configDir: given, env = {} } = {}) {
   const configDir = given ?? mkdtempSync(join(tmpdir(), "veltrine-config-"));
   const child = spawn(bridgePath, ["--port", "0", "--page", join(uiDir, "dist")], {
     stdio: ["ignore", "pipe", "inherit"],
-    env: { ...process.env, XDG_CONFIG_HOME: configDir },
+    env: { ...process.env, ...env, XDG_CONFIG_HOME: configDir },
   });
   const base = await new Promise((resolveBase, reject) => {
     let output = "";
@@ -112,7 +113,7 @@ async function settlesTo(read, holds, timeout, check) {
  * The bridge, Chromium and the app's page loaded from the bridge, its event
  * stream open; `beforeLoad` prepares the bridge first (a scripted update
  * feed, for the check at start-up) and `configDir` is its config folder as
- * startBridge takes it. `problems` collects page errors, pop-ups and requests
+ * startBridge takes it, `bridgeEnv` its environment. `problems` collects page errors, pop-ups and requests
  * to any other origin; with `consoleErrors` also what the page logs as an
  * error, and with `blobUrls` it lets requests for `blob:` URLs pass, which the
  * page makes of its own memory and which never leave it. `close` ends it all.
@@ -121,10 +122,11 @@ export async function openAppPage({
   viewport = { width: 1280, height: 820 },
   beforeLoad = async () => {},
   configDir,
+  bridgeEnv,
   consoleErrors = false,
   blobUrls = false,
 } = {}) {
-  const bridge = await startBridge({ configDir });
+  const bridge = await startBridge({ configDir, env: bridgeEnv });
   await beforeLoad(bridge);
   const browser = await startBrowser();
   const page = await browser.newPage({ viewport });

@@ -10,7 +10,8 @@ export type KeyCommand =
   | "last-page"
   | "zoom-in"
   | "zoom-out"
-  | "zoom-fit";
+  | "zoom-fit"
+  | "separations";
 
 export interface KeyInput {
   key: string;
@@ -47,6 +48,8 @@ export function keyCommand(input: KeyInput): KeyCommand | null {
     return input.shiftKey ? "open-folder" : "open-pdfs";
   }
   if (primary && Object.hasOwn(zoomKeys, input.key)) return zoomKeys[input.key];
+  // Control-Y, as the View menu shows it: the soft proof, in a field too.
+  if (primary && !input.shiftKey && input.key.toLowerCase() === "y") return "separations";
   if (input.key === "Escape") return "escape";
   if (input.targetIsField) return null;
   return Object.hasOwn(pageKeys, input.key) ? pageKeys[input.key] : null;

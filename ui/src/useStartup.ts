@@ -28,7 +28,7 @@ export function useStartup(page: Page): void {
       () => {},
     );
 
-    // Paging and zooming, from keys and from the View menu alike; not while
+    // Paging, zooming and the separations, from keys and from the View menu alike; not while
     // a sheet covers the page.
     const viewCommands: Partial<Record<KeyCommand, () => void>> = {
       "next-page": view.nextPage,
@@ -38,6 +38,7 @@ export function useStartup(page: Page): void {
       "zoom-in": view.zoomIn,
       "zoom-out": view.zoomOut,
       "zoom-fit": view.fitPage,
+      separations: view.toggleSeparations,
     };
     const menuCommands: [EventName, KeyCommand][] = [
       ["veltrine://next-page", "next-page"],
@@ -47,6 +48,7 @@ export function useStartup(page: Page): void {
       ["veltrine://zoom-in", "zoom-in"],
       ["veltrine://zoom-out", "zoom-out"],
       ["veltrine://zoom-fit", "zoom-fit"],
+      ["veltrine://separations", "separations"],
     ];
     function runViewCommand(command: KeyCommand): boolean {
       const run = viewCommands[command];

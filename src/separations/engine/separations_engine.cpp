@@ -53,7 +53,7 @@ PageSeparations page_separations(const SeparationsDocument& document, std::size_
     result.figures.box_name = geometry.box_name;
     result.figures.box = geometry.box;
     result.figures.rendered = geometry.rendered;
-    result.figures.plates = plate_figures(*plates, box);
+    result.figures.plates = plate_figures(*plates, box, settings);
     result.figures.total_ink = total_ink_figures(*plates, mapping, box, settings);
     result.colour_profile = document.colour_profile.name;
     result.plates = std::move(plates);

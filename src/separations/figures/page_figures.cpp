@@ -21,7 +21,8 @@ double percent_of_full_ink(std::uint64_t ink, std::uint64_t pixels) {
 
 } // namespace
 
-std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const PixelRect& box) {
+std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const PixelRect& box,
+                                        const InkSettings& settings) {
     std::vector<PlateFigures> figures;
     const std::uint64_t pixels = box.area();
     for (const PlateRaster& plate : plates.plates) {
@@ -58,6 +59,7 @@ std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const Pixel
                 pixels == 0 ? 0.0
                             : static_cast<double>(inked) * 100.0 / static_cast<double>(pixels),
             .max_percent = percent_of_full_ink(most, 1),
+            .in_total_ink = !is_non_ink_plate(plate.name, settings.non_ink_names),
         });
     }
     return figures;

@@ -11,7 +11,8 @@
 namespace veltrine::separations {
 
 // Per-plate figures over `box` (in pixels of the render).
-std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const PixelRect& box);
+std::vector<PlateFigures> plate_figures(const SeparatedPage& plates, const PixelRect& box,
+                                        const InkSettings& settings);
 
 // Total ink over the whole render against the settings' limit; the area
 // share is taken inside `box`.

@@ -65,6 +65,8 @@ std::string separations_to_json(std::string_view file, const PageSeparations& pa
         write_percent(json, "coverage_percent", plate.coverage_percent);
         write_percent(json, "inked_area_percent", plate.inked_area_percent);
         write_percent(json, "max_percent", plate.max_percent);
+        json.key("in_total_ink");
+        json.boolean(plate.in_total_ink);
         json.end_object();
     }
     json.end_array();

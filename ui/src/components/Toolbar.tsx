@@ -11,6 +11,7 @@ export function Toolbar() {
   const report = usePageState(selectedReport);
   const pageNumber = usePageState((state) => state.pageNumber);
   const showBoxes = usePageState((state) => state.showBoxes);
+  const separationsView = usePageState((state) => state.separationsView);
   const inspectorVisible = usePageState((state) => state.inspectorVisible);
   const pageCount = report?.pages.length ?? 0;
 
@@ -53,6 +54,16 @@ export function Toolbar() {
               onClick={view.toggleGuides}
             >
               Guides
+            </button>
+            <button
+              type="button"
+              className={separationsView ? "toolbar-text-button selected" : "toolbar-text-button"}
+              aria-pressed={separationsView}
+              title="Separations (Ctrl+Y)"
+              aria-keyshortcuts="Control+Y"
+              onClick={view.toggleSeparations}
+            >
+              Separations
             </button>
           </>
         )}

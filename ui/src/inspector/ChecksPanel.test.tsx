@@ -58,6 +58,7 @@ describe("the checks view", () => {
     expect(handlers.onShowFinding).toHaveBeenCalledWith({
       page: 2,
       highlights: [{ page: 2, bbox: spotPath("Gold").bbox, label: "Gold", tone: "purple" }],
+      separations: false,
     });
   });
 

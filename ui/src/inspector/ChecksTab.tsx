@@ -3,7 +3,7 @@
 // its records outlined.
 import { CircleCheck, CircleX, FileDown, Info, LoaderCircle, TriangleAlert, type LucideIcon } from "lucide-react";
 import { usePage, usePageState } from "../page";
-import type { CheckFinding } from "../contract/generated";
+import type { CheckFinding, CheckInkRegion } from "../contract/generated";
 import type { DocumentInspection } from "../report";
 import type { DocumentCheck, ProfileState } from "../state/pageState";
 import { selectedEntry } from "../state/pageState";
@@ -29,7 +29,7 @@ export function ChecksTab({ report }: { report: DocumentInspection }) {
       onSelectProfile={(id) => void checks.selectProfile(id)}
       onOpenProfile={() => void checks.chooseProfileFile()}
       onExport={exports.openExport}
-      onShowFinding={(target) => view.showOnPage(target.page, target.highlights)}
+      onShowFinding={(target) => view.showOnPage(target.page, target.highlights, target.separations)}
     />
   );
 }
@@ -110,7 +110,13 @@ function CheckOutcome({
       {groups.map((group) => (
         <Section key={group.severity} title={group.title} tag={group.findings.length} className="findings">
           {group.findings.map((finding, index) => (
-            <FindingRow key={index} report={report} finding={finding} onShowFinding={onShowFinding} />
+            <FindingRow
+              key={index}
+              report={report}
+              finding={finding}
+              inkRegions={check.result.ink_regions}
+              onShowFinding={onShowFinding}
+            />
           ))}
         </Section>
       ))}
@@ -123,14 +129,16 @@ const severityIcons: Record<Severity, LucideIcon> = { error: CircleX, warning: T
 function FindingRow({
   report,
   finding,
+  inkRegions,
   onShowFinding,
 }: {
   report: DocumentInspection;
   finding: CheckFinding;
+  inkRegions: readonly CheckInkRegion[] | undefined;
   onShowFinding: (target: FindingTarget) => void;
 }) {
   const Icon = severityIcons[finding.severity];
-  const target = findingTarget(report, finding);
+  const target = findingTarget(report, finding, inkRegions);
   const className = `finding-row severity-${finding.severity}`;
   const text = (
     <>

@@ -129,6 +129,20 @@ describe("findingTarget", () => {
     expect(findingTarget(report, finding("error", "Font", [1], [{ kind: "font", index: 0 }]))).toEqual({
       page: 1,
       highlights: [],
+      separations: false,
+    });
+  });
+
+  it("opens a total ink finding in the separations view with its ink regions outlined", () => {
+    const regions = [
+      { page: 1, x: 1, y: 2, width: 3, height: 4 },
+      { page: 3, x: 5, y: 6, width: 7, height: 8 },
+    ];
+    const total = { ...finding("error", "Too much ink", [3], [{ kind: "ink_region", index: 1 }, { kind: "ink_region", index: 5 }]), rule: "total-ink-coverage" };
+    expect(findingTarget(report, total, regions)).toEqual({
+      page: 3,
+      highlights: [{ page: 3, bbox: { x: 5, y: 6, width: 7, height: 8 }, label: "Over the ink limit", tone: "red" }],
+      separations: true,
     });
   });
 

@@ -1,6 +1,6 @@
 // The checks view's reading of a check: findings grouped by severity, and
 // where on the pages each one shows, as outlines for the page view.
-import type { CheckFinding, CheckRecordRef } from "../contract/generated";
+import type { CheckFinding, CheckInkRegion, CheckRecordRef } from "../contract/generated";
 import { imageLabel, pagesLabel } from "../format";
 import type { DocumentInspection } from "../report";
 import type { Highlight } from "../state/pageState";
@@ -43,9 +43,25 @@ export function findingPagesText(finding: CheckFinding): string {
   return finding.pages.length === 0 ? "Whole document" : pagesLabel(finding.pages);
 }
 
-/** The outline of one record of the report; null for records without a place on a page (fonts, inks). */
-export function recordHighlight(report: DocumentInspection, ref: CheckRecordRef): Highlight | null {
+/** The rule whose findings show in the separations view. */
+export const totalInkRule = "total-ink-coverage";
+
+/**
+ * The outline of one record of the report, or of the check's own ink
+ * regions; null for records without a place on a page (fonts, inks).
+ */
+export function recordHighlight(
+  report: DocumentInspection,
+  ref: CheckRecordRef,
+  inkRegions: readonly CheckInkRegion[] = [],
+): Highlight | null {
   switch (ref.kind) {
+    case "ink_region": {
+      const region = inkRegions[ref.index];
+      if (!region) return null;
+      const { page, ...bbox } = region;
+      return { page, bbox, label: "Over the ink limit", tone: "red" };
+    }
     case "image": {
       const image = report.images[ref.index];
       if (!image?.bbox) return null;
@@ -76,17 +92,27 @@ export function recordHighlight(report: DocumentInspection, ref: CheckRecordRef)
 export interface FindingTarget {
   page: number;
   highlights: Highlight[];
+  /** Shown in the separations view: the total ink's findings. */
+  separations: boolean;
 }
 
 /**
  * Where clicking a finding goes: its first page, outlining the records that
  * show it there. Null for a finding on no page with no record on one.
  */
-export function findingTarget(report: DocumentInspection, finding: CheckFinding): FindingTarget | null {
+export function findingTarget(
+  report: DocumentInspection,
+  finding: CheckFinding,
+  inkRegions: readonly CheckInkRegion[] = [],
+): FindingTarget | null {
   const located = finding.refs
-    .map((ref) => recordHighlight(report, ref))
+    .map((ref) => recordHighlight(report, ref, inkRegions))
     .filter((highlight): highlight is Highlight => highlight !== null);
   const page = finding.pages.length > 0 ? firstPage(finding) : located[0]?.page;
   if (page === undefined || page > report.pages.length) return null;
-  return { page, highlights: located.filter((highlight) => highlight.page === page) };
+  return {
+    page,
+    highlights: located.filter((highlight) => highlight.page === page),
+    separations: finding.rule === totalInkRule,
+  };
 }

@@ -1,6 +1,7 @@
 // The current page, fitted to the viewer and zoomable, with the guides, the
-// highlights and the click-to-inspect popover over it.
-import { type MouseEvent, useCallback, useEffect, useMemo, useRef, useState } from "react";
+// highlights and the click-to-inspect popover over it; or, in the
+// separations view, the composite of its plates with their panel.
+import { type MouseEvent, useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { usePage, usePageState } from "../page";
 import type { PageInfo } from "../report";
 import { currentPageRecord, selectedReport } from "../state/pageState";
@@ -17,6 +18,11 @@ import { fitScale, viewScale, zoomStep } from "./zoom";
 import { useDelayedFlag } from "./useDelayedFlag";
 import { ViewerNotice } from "./ViewerNotice";
 import { ZoomControl } from "./ZoomControl";
+import { createInkReadoutStore } from "./separations/inkReadoutStore";
+import { SeparationsLayer } from "./separations/SeparationsLayer";
+import { SeparationsPanel } from "./separations/SeparationsPanel";
+import { separationsDpi } from "./separations/separationsDpi";
+import { useSeparations } from "./separations/useSeparations";
 import "./preview.css";
 
 const initialSurface = { width: 800, height: 650 };
@@ -33,7 +39,7 @@ function reportPageSize(page: PageInfo | null): { width: number; height: number 
 }
 
 export function PageView() {
-  const { store } = usePage();
+  const { store, invoke, view } = usePage();
   const pdf = usePageState((state) => state.pdf);
   const pageNumber = usePageState((state) => state.pageNumber);
   const selectedPath = usePageState((state) => state.selectedPath);
@@ -43,6 +49,10 @@ export function PageView() {
   const report = usePageState(selectedReport);
   const pageRecord = usePageState(currentPageRecord);
   const inspectorVisible = usePageState((state) => state.inspectorVisible);
+  const separationsView = usePageState((state) => state.separationsView);
+  const platesOff = usePageState((state) => state.platesOff);
+  const inkLimit = usePageState((state) => state.inkLimit);
+  const profileId = usePageState((state) => state.profiles.choices?.selected ?? null);
   const failure = usePageState((state) =>
     state.previewFailure &&
     state.previewFailure.path === state.selectedPath &&
@@ -75,7 +85,33 @@ export function PageView() {
     return loaded.page.getViewport({ scale: viewScale(fit, zoom) });
   }, [loaded, surface.width, surface.height, zoom]);
 
-  usePageRender(canvasRef, pdf, loaded, viewport, drawFailed);
+  usePageRender(canvasRef, pdf, loaded, viewport, drawFailed, separationsView);
+
+  const spotInkCount = report?.spot_inks.length ?? 0;
+  const separationsWanted = useMemo(() => {
+    if (!separationsView || !viewport || !loaded || selectedPath === null) return null;
+    const dpi = separationsDpi(
+      viewport.scale,
+      window.devicePixelRatio,
+      viewport.width / viewport.scale,
+      viewport.height / viewport.scale,
+      4 + spotInkCount,
+    );
+    return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId };
+  }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount]);
+  const separations = useSeparations(separationsWanted, invoke, platesOff);
+  const picture = separationsView ? separations.picture : null;
+  const readout = useMemo(createInkReadoutStore, []);
+  const readoutId = useId();
+  useEffect(() => {
+    if (!picture) readout.set({ pointer: null });
+  }, [picture, readout]);
+  const limitPercent = inkLimit ?? picture?.render.separations.total_ink.limit_percent ?? null;
+  const separationsBusy = useDelayedFlag(
+    separationsView && !picture && separations.error === null,
+    loadingNoticeDelayMs,
+  );
+
   const busy = useDelayedFlag(!failure && (!pdf || !loaded), loadingNoticeDelayMs);
 
   const sheetSize = useMemo(() => {
@@ -118,7 +154,7 @@ export function PageView() {
   }
 
   return (
-    <div className="pdf-viewer" data-page-number={pageNumber}>
+    <div className={separationsView ? "pdf-viewer with-separations" : "pdf-viewer"} data-page-number={pageNumber}>
       <div className="pdf-surface" ref={surfaceRef} onScroll={closePopover}>
         <div className="pdf-stage">
           <div
@@ -134,12 +170,23 @@ export function PageView() {
             <canvas
               key={loaded?.serial ?? "waiting"}
               ref={canvasRef}
-              className="pdf-canvas"
+              className={picture ? "pdf-canvas under-separations" : "pdf-canvas"}
               data-page={loaded?.pageNumber}
               title="Click to inspect colour"
               style={{ width: sheetSize.width, height: sheetSize.height }}
               onClick={onCanvasClick}
             />
+            {viewport && picture && limitPercent !== null && (
+              <SeparationsLayer
+                picture={picture}
+                viewport={viewport}
+                platesOff={platesOff}
+                limitPercent={limitPercent}
+                readout={readout}
+                readoutId={readoutId}
+                picturesMade={separations.picturesMade}
+              />
+            )}
             {viewport && showBoxes && pageRecord && <GuidesOverlay page={pageRecord} viewport={viewport} />}
             {viewport && <HighlightsOverlay highlights={highlights} pageNumber={pageNumber} viewport={viewport} />}
           </div>
@@ -151,8 +198,25 @@ export function PageView() {
           heading={failure.page === undefined ? "This PDF cannot be previewed" : "This page cannot be shown"}
           text={failure.message}
         />
+      ) : busy ? (
+        <ViewerNotice tone="busy" heading={pdf ? `Loading page ${pageNumber}…` : "Opening the preview…"} />
+      ) : separationsView && separations.error !== null ? (
+        <ViewerNotice tone="error" heading="The separations cannot be shown" text={separations.error} />
       ) : (
-        busy && <ViewerNotice tone="busy" heading={pdf ? `Loading page ${pageNumber}…` : "Opening the preview…"} />
+        separationsBusy && <ViewerNotice tone="busy" heading={`Rendering the separations of page ${pageNumber}…`} />
+      )}
+      {separationsView && (
+        <SeparationsPanel
+          picture={picture}
+          loadingDpi={separations.loadingDpi}
+          platesOff={platesOff}
+          limitPercent={inkLimit}
+          readout={readout}
+          readoutId={readoutId}
+          onPlateShown={view.setPlateShown}
+          onChoosePlates={view.choosePlates}
+          onLimitChange={view.setInkLimit}
+        />
       )}
       <ZoomControl
         ref={zoomRef}

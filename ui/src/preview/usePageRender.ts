@@ -24,9 +24,11 @@ export function usePageRender(
   loaded: LoadedPage | null,
   viewport: PageViewport | null,
   onFailure: (pageNumber: number) => void,
+  /** The page is not shown (the separations are): nothing is drawn, the canvas keeps its picture. */
+  paused = false,
 ): void {
   useEffect(() => {
-    if (!pdf) return;
+    if (!pdf || paused) return;
     // From the moment there is a document until its page is drawn, the
     // thumbnails wait.
     const release = holdThumbnails();
@@ -73,5 +75,5 @@ export function usePageRender(
       window.clearTimeout(timer);
       task?.cancel();
     };
-  }, [canvasRef, pdf, loaded, viewport, onFailure]);
+  }, [canvasRef, pdf, loaded, viewport, onFailure, paused]);
 }

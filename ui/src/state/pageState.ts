@@ -36,7 +36,7 @@ export interface FinishedBatch {
   paths: readonly string[];
 }
 
-export type HighlightTone = "purple" | "amber" | "blue";
+export type HighlightTone = "purple" | "amber" | "blue" | "red";
 
 export interface Highlight {
   page: number;
@@ -81,6 +81,12 @@ export interface PageState {
   inspectorVisible: boolean;
   showBoxes: boolean;
   highlights: Highlight[];
+  /** The preview shows the page's plates (the separations) instead of the page. */
+  separationsView: boolean;
+  /** The plates switched off in the separations view, by name, on every page. */
+  platesOff: ReadonlySet<string>;
+  /** The separations view's ink limit in percent; null for the chosen profile's. */
+  inkLimit: number | null;
   renameSource: string | null;
   /** The document the rename sheet was opened for: it stays the rename's file whatever the selection does. */
   renameDocument: string | null;
@@ -120,6 +126,9 @@ export function initialPageState(): PageState {
     inspectorVisible: true,
     showBoxes: false,
     highlights: [],
+    separationsView: false,
+    platesOff: new Set(),
+    inkLimit: null,
     renameSource: null,
     renameDocument: null,
     renameTarget: "",

@@ -1,9 +1,14 @@
 // Paging, zooming from the keyboard and the menu, the toolbar toggles, the
-// inspector's "Show" and "Rename spot…" actions, and Escape.
+// separations view's plates and ink limit, the inspector's "Show" and
+// "Rename spot…" actions, and Escape.
+import type { PlateFigures } from "../contract/generated";
 import { clampZoom, zoomStep } from "../preview/zoom";
 import type { Highlight, PageState } from "./pageState";
 import { selectedReport } from "./pageState";
 import type { Store } from "./store";
+
+/** The separations view's quick choices of plates. */
+export type PlateChoice = "all" | "process" | "spot";
 
 export interface ViewActions {
   nextPage(): void;
@@ -18,9 +23,15 @@ export interface ViewActions {
   fitPage(): void;
   toggleInspector(): void;
   toggleGuides(): void;
+  /** The preview between the page and its separations. */
+  toggleSeparations(): void;
+  setPlateShown(name: string, shown: boolean): void;
+  /** Shows every plate, only the process plates or only the spot plates of `plates`. */
+  choosePlates(choice: PlateChoice, plates: readonly Pick<PlateFigures, "name" | "kind">[]): void;
+  setInkLimit(percent: number | null): void;
   showObject(highlight: Highlight): void;
-  /** Opens page `page` of the selected report with these outlines on it. */
-  showOnPage(page: number, highlights: Highlight[]): void;
+  /** Opens page `page` of the selected report with these outlines on it, in the separations view if asked. */
+  showOnPage(page: number, highlights: Highlight[], inSeparations?: boolean): void;
   startRename(inkName: string): void;
   closeRename(): void;
   escape(): void;
@@ -66,11 +77,33 @@ export function createViewActions(store: Store<PageState>): ViewActions {
     toggleGuides() {
       store.set((state) => ({ showBoxes: !state.showBoxes }));
     },
+    toggleSeparations() {
+      if (selectedReport(store.get())) store.set((state) => ({ separationsView: !state.separationsView }));
+    },
+    setPlateShown(name, shown) {
+      store.set((state) => {
+        if (state.platesOff.has(name) === !shown) return {};
+        const platesOff = new Set(state.platesOff);
+        if (shown) platesOff.delete(name);
+        else platesOff.add(name);
+        return { platesOff };
+      });
+    },
+    choosePlates(choice, plates) {
+      store.set({
+        platesOff: new Set(
+          plates.filter((plate) => choice !== "all" && plate.kind !== choice).map((plate) => plate.name),
+        ),
+      });
+    },
+    setInkLimit(percent) {
+      store.set({ inkLimit: percent });
+    },
     showObject(highlight) {
       store.set({ pageNumber: highlight.page, highlights: [highlight], showBoxes: false });
     },
-    showOnPage(page, highlights) {
-      store.set({ pageNumber: page, highlights, showBoxes: false });
+    showOnPage(page, highlights, inSeparations = false) {
+      store.set({ pageNumber: page, highlights, showBoxes: false, ...(inSeparations ? { separationsView: true } : {}) });
     },
     startRename(inkName) {
       const document = store.get().selectedPath;

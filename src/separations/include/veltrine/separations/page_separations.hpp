@@ -22,6 +22,9 @@ struct PlateFigures {
     double coverage_percent = 0.0;   // mean ink over the box's area
     double inked_area_percent = 0.0; // share of the box's pixels with any ink
     double max_percent = 0.0;        // the most ink on any pixel of the box
+    // Counted in the total ink: false for a varnish, white, die line or
+    // another plate the ink settings name as no ink on paper.
+    bool in_total_ink = true;
 };
 
 struct TotalInkFigures {

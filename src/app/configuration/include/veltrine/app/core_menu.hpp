@@ -21,7 +21,7 @@ struct CoreMenuItem {
 // The View menu's paging and zoom keys hold Control: alone, Page Up, Page
 // Down, Home, End reach the page, which pages with them unless a text field
 // has the focus (menu accelerators would take them from the field).
-inline constexpr std::array<CoreMenuItem, 11> core_menu_items{{
+inline constexpr std::array<CoreMenuItem, 12> core_menu_items{{
     {"open_pdf", "Open\u2026", "CmdOrCtrl+O", "File", 0, "veltrine://open"},
     {"open_folder", "Inspect Folder\u2026", "CmdOrCtrl+Shift+O", "File", 1,
      "veltrine://open-folder"},
@@ -33,6 +33,7 @@ inline constexpr std::array<CoreMenuItem, 11> core_menu_items{{
     {"zoom_in", "Zoom In", "CmdOrCtrl+Plus", "View", 5, "veltrine://zoom-in"},
     {"zoom_out", "Zoom Out", "CmdOrCtrl+Minus", "View", 6, "veltrine://zoom-out"},
     {"fit_page", "Fit Page", "CmdOrCtrl+0", "View", 7, "veltrine://zoom-fit", true},
+    {"separations", "Separations", "CmdOrCtrl+Y", "View", 9, "veltrine://separations", true},
     {"check_updates", "Check for Updates\u2026", "", "Help", 0, "veltrine://check-updates"},
 }};
 

@@ -1,0 +1,44 @@
+// The resolution the plates are rendered at: what the zoom shows, rounded up
+// to a step of a short ladder (so that small zooms render nothing new), at
+// most 300 dpi, and lower when one page's plates and pictures would pass the
+// view's memory budget.
+
+export const separationsDpiSteps = [36, 54, 72, 100, 150, 200, 250, 300] as const;
+export const maxSeparationsDpi = 300;
+
+/**
+ * What the separations view holds for the page in view: each plate's ink
+ * (1 byte a pixel) and its picture in the plate's colour (4), the total ink
+ * (2), the composite and the heat overlay (4 each): an A4 page's five
+ * plates at 300 dpi. The render it replaces is let go as soon as the new one
+ * is drawn; other pages and documents hold nothing, and the core lets its
+ * copy of the plates go once they have been fetched.
+ */
+export const separationsMemoryBudget = 320 * 2 ** 20;
+
+export function bytesPerPixel(plateCount: number): number {
+  return plateCount * 5 + 2 + 4 + 4;
+}
+
+/**
+ * The dpi for a page of `widthPt` × `heightPt` points shown at
+ * `cssPixelsPerPoint` on a display of `devicePixelRatio`, for `plateCount`
+ * plates (4 when not yet known).
+ */
+export function separationsDpi(
+  cssPixelsPerPoint: number,
+  devicePixelRatio: number,
+  widthPt: number,
+  heightPt: number,
+  plateCount = 4,
+): number {
+  const ratio = Number.isFinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+  const wanted = cssPixelsPerPoint * 72 * ratio;
+  const stepped = separationsDpiSteps.find((step) => step >= wanted - 0.5) ?? maxSeparationsDpi;
+  const squareInches = (Math.abs(widthPt) / 72) * (Math.abs(heightPt) / 72);
+  if (!(squareInches > 0)) return stepped;
+  const affordable = Math.sqrt(separationsMemoryBudget / bytesPerPixel(plateCount) / squareInches);
+  if (stepped <= affordable) return stepped;
+  const lower = [...separationsDpiSteps].reverse().find((step) => step <= affordable);
+  return lower ?? Math.max(18, Math.floor(affordable));
+}

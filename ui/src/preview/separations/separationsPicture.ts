@@ -1,0 +1,160 @@
+// One page's separations fetched from the core and made ready to draw: each
+// plate's ink and the total ink at once, and, once the first composite is
+// on screen, each plate's picture in its ink's colour, which later
+// composites are drawn from.
+import { errorText, type CommandResult, type Invoke } from "../../bridge";
+import type { PlateFigures } from "../../contract/generated";
+import { inkFactor, plateColour, type Rgb } from "./inkColours";
+import { multiplyPlate, paperWord } from "./multiplyPlate";
+import { unpackBits } from "./unpackBits";
+
+export type SeparationsRender = CommandResult<"render_separations">;
+
+export interface PlatePicture {
+  figures: PlateFigures;
+  colour: Rgb;
+  /** The plate's ink in its colour over white, by ink value (plateColourWords). */
+  colourWords: Uint32Array;
+  /** 0 for no ink to 255 for full ink, row by row from the top. */
+  ink: Uint8Array;
+  /** The plate's ink in its colour over white, which later composites multiply; null until made. */
+  picture: HTMLCanvasElement | null;
+}
+
+export interface SeparationsPicture {
+  path: string;
+  page: number;
+  dpi: number;
+  render: SeparationsRender;
+  plates: PlatePicture[];
+  /** Each pixel's total of the plates that are ink on paper, 255 for 100 %; made when first asked for (totalInk). */
+  total: Uint16Array | null;
+  /** The composite made while the plates came, of all but the plates named off; dropped once drawn. */
+  firstComposite: { image: ImageData; off: ReadonlySet<string> } | null;
+}
+
+export interface SeparationsRequest {
+  path: string;
+  page: number;
+  dpi: number;
+}
+
+/** A word per ink value, 0 to 255: the colour `ink` of the plate leaves on white, as canvas RGBA. */
+export function plateColourWords(colour: Rgb): Uint32Array {
+  const words = new Uint32Array(256);
+  for (let ink = 0; ink < 256; ink += 1) {
+    const [red, green, blue] = colour.map((channel) => Math.round(255 * inkFactor(ink / 255, channel)));
+    words[ink] = ((255 << 24) | (blue << 16) | (green << 8) | red) >>> 0;
+  }
+  return words;
+}
+
+function platePicture(ink: Uint8Array, words: Uint32Array, width: number, height: number): HTMLCanvasElement {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext("2d");
+  if (!context) throw "The plates cannot be drawn: the page has no canvas to draw them on.";
+  const image = context.createImageData(width, height);
+  const pixels = new Uint32Array(image.data.buffer);
+  for (let index = 0; index < pixels.length; index += 1) pixels[index] = words[ink[index]];
+  context.putImageData(image, 0, 0);
+  return canvas;
+}
+
+/** Each pixel's total of the plates that are ink on paper, worked out once. */
+export function totalInk(picture: SeparationsPicture): Uint16Array {
+  if (picture.total) return picture.total;
+  const total = new Uint16Array(picture.render.width * picture.render.height);
+  for (const plate of picture.plates) {
+    if (!plate.figures.in_total_ink) continue;
+    const { ink } = plate;
+    for (let pixel = 0; pixel < total.length; pixel += 1) total[pixel] += ink[pixel];
+  }
+  picture.total = total;
+  return total;
+}
+
+/** Lets go of the pictures' memory at once rather than when the page next collects it. */
+export function releasePicture(picture: SeparationsPicture): void {
+  for (const plate of picture.plates) releasePlate(plate);
+}
+
+function releasePlate(plate: PlatePicture): void {
+  if (!plate.picture) return;
+  plate.picture.width = 0;
+  plate.picture.height = 0;
+  plate.picture = null;
+}
+
+/**
+ * Makes the plates' pictures one at a time, each in a task of its own so
+ * that the page stays responsive, while `wanted` holds.
+ */
+export async function makePlatePictures(picture: SeparationsPicture, wanted: () => boolean): Promise<void> {
+  const { width, height } = picture.render;
+  for (const plate of picture.plates) {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!wanted()) return;
+    plate.picture ??= platePicture(plate.ink, plate.colourWords, width, height);
+  }
+}
+
+/**
+ * Renders the page's plates in the core and fetches them, multiplying each
+ * one into the first composite, unless it is in `platesOff`, as soon as it
+ * has come while the others are still on their way; then the
+ * core lets its copy go. Rejects with an error text; a signal aborted on
+ * the way rejects with null.
+ */
+export async function loadSeparations(
+  request: SeparationsRequest,
+  invoke: Invoke,
+  signal: AbortSignal,
+  platesOff: ReadonlySet<string>,
+): Promise<SeparationsPicture> {
+  let render: SeparationsRender;
+  try {
+    render = await invoke("render_separations", { ...request, profile: null });
+  } catch (error) {
+    throw errorText(error);
+  }
+  if (signal.aborted) throw null;
+  const { width, height } = render;
+  const pixels = width * height;
+  const image = new ImageData(width, height);
+  const composite = new Uint32Array(image.data.buffer).fill(paperWord);
+  const plates: (PlatePicture | null)[] = render.separations.plates.map(() => null);
+  // Once one plate failed, those still coming are not made into pictures.
+  let failed = false;
+  const fetchPlate = async (figures: PlateFigures, index: number) => {
+    let bytes: ArrayBuffer;
+    try {
+      bytes = await invoke("read_packed_separation_plate", { handle: render.handle, plate: index });
+    } catch (error) {
+      throw errorText(error);
+    }
+    if (signal.aborted) throw null;
+    if (failed) return;
+    const ink = bytes instanceof ArrayBuffer ? unpackBits(new Uint8Array(bytes), pixels) : null;
+    if (!ink) throw `The plates of page ${request.page} came back damaged; show the separations again.`;
+    const colourWords = plateColourWords(plateColour(figures));
+    if (!platesOff.has(figures.name)) multiplyPlate(composite, ink, colourWords);
+    plates[index] = { figures, colour: plateColour(figures), colourWords, ink, picture: null };
+  };
+  try {
+    await Promise.all(render.separations.plates.map(fetchPlate));
+  } catch (error) {
+    failed = true;
+    throw error;
+  } finally {
+    invoke("release_separation_plates", { handle: render.handle }).catch(() => {});
+  }
+  return {
+    ...request,
+    render,
+    plates: plates as PlatePicture[],
+    total: null,
+    firstComposite: { image, off: new Set(platesOff) },
+  };
+}

@@ -97,7 +97,12 @@ TEST(ChildProcess, TheProgramGetsOnlyWhatItIsHandedAndItsOwnGroup) {
     after_name >> state >> parent >> group;
     EXPECT_EQ(group, process) << stat.output;
     EXPECT_EQ(line_starting(status.output, "SigBlk:"), "SigBlk:\t0000000000000000");
-    EXPECT_EQ(line_starting(status.output, "SigIgn:"), "SigIgn:\t0000000000000000");
+    // No standard signal is ignored. The real-time signals the C library
+    // keeps for itself cannot be changed from here, and whatever started the
+    // tests may have left them ignored.
+    const std::string ignored = line_starting(status.output, "SigIgn:");
+    ASSERT_EQ(ignored.size(), 7U + 1 + 16) << ignored;
+    EXPECT_EQ(std::stoull(ignored.substr(8), nullptr, 16) & 0x7fff'ffffULL, 0U) << ignored;
     EXPECT_EQ(handed_over.output, "handed over");
     EXPECT_EQ(input.output, "0\n");
 }

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
-#include <regex>
 
 namespace veltrine::commands {
 namespace {
@@ -530,10 +529,15 @@ TEST_F(SeparationsCommandsTest, TheCheckTheTableAndTheExportShareOneRender) {
     EXPECT_EQ(exported["ink_coverage_error"], nullptr);
     const std::string html = export_report(path, "sheetfed-offset", "html");
     // Cyan within half a percent of 40 on page 1 and over the document.
-    for (const char* row : {"1", "Document"}) {
-        const std::regex cyan(std::string("<th scope=\"row\">") + row +
-                              R"(</th><td>(39\.[5-9]|40\.[0-4]) %</td><td>0\.0 %</td>)");
-        EXPECT_TRUE(std::regex_search(html, cyan)) << row << "\n" << html;
+    for (const std::string row : {"1", "Document"}) {
+        const std::string head = "<th scope=\"row\">" + row + "</th><td>";
+        const std::size_t at = html.find(head);
+        ASSERT_NE(at, std::string::npos) << row << "\n" << html;
+        const std::size_t number = at + head.size();
+        const std::size_t end = html.find(" %</td><td>", number);
+        ASSERT_NE(end, std::string::npos) << row << "\n" << html;
+        EXPECT_NEAR(std::stod(html.substr(number, end - number)), 40.0, 0.5) << row;
+        EXPECT_EQ(html.compare(end, 21, " %</td><td>0.0 %</td>"), 0) << row << "\n" << html;
     }
     EXPECT_EQ(ghostscript.runs(), 1U);
 

@@ -7,9 +7,10 @@
 # 1. The plates and figures of one A4 page at 150 dpi (`separations --dpi 150
 #    --pages 1`) against Ghostscript writing the same plates with the core's
 #    own settings: psdcmyk rendering at 300 dpi and averaging down to 150
-#    (-dDownScaleFactor=2), and plain 150 dpi for comparison. RUNS (21)
-#    runs of each in turn after a warm-up; the median of the pairs' ratios.
-#    The goal: at most 1.15 x the first.
+#    (-dDownScaleFactor=2), into a file in memory as the core has it write
+#    (/dev/shm), and into a file on disk; plain 150 dpi for comparison.
+#    RUNS (21) runs of each in turn after a warm-up; the median of the
+#    pairs' ratios. The goal: at most 1.15 x the first two.
 # 2. `check` with the total-ink rule over a document of PAGES pages (1,000
 #    by default; the A4 page repeated), against `check --no-render` and
 #    against `gs -sDEVICE=inkcov` over the same pages at 150 dpi (a peer that
@@ -45,8 +46,10 @@ if [ ! -f "$book" ]; then
   qpdf --empty --pages "${copies[@]}" -- "$book"
 fi
 # Ghostscript as the core runs it for one page, writing the same plates.
-gs_plates=(gs -q -dSAFER -dBATCH -dNOPAUSE -dNOPROMPT -sDEVICE=psdcmyk -sOutputFile="$work/plates.psd"
+gs_plates=(gs -q -dSAFER -dBATCH -dNOPAUSE -dNOPROMPT -sDEVICE=psdcmyk
   -dOverprint=/enable -dNOINTERPOLATE -dPrinted -dUseCropBox -dFirstPage=1 -dLastPage=1)
+in_memory=/dev/shm
+[ -d "$in_memory" ] && [ -w "$in_memory" ] || in_memory=$work
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
@@ -56,10 +59,14 @@ pair() {
   python3 "$here/paired_runs.py" --runs "$runs" -- "$cli" separations --dpi 150 --pages 1 "$page" -- "$@"
 }
 echo "one A4 page, 150 dpi figures (medians of $runs runs in turn; wall s, cpu s):"
-for peer in "psdcmyk 300 dpi, by 2|-r300 -dDownScaleFactor=2" "psdcmyk 150 dpi|-r150"; do
+for peer in "psdcmyk 300 dpi by 2, into memory|$in_memory|-r300 -dDownScaleFactor=2" \
+  "psdcmyk 300 dpi by 2, onto disk|$work|-r300 -dDownScaleFactor=2" \
+  "psdcmyk 150 dpi, onto disk|$work|-r150"; do
   name=${peer%%|*}
-  read -r -a flags <<<"${peer#*|}"
-  pair "${gs_plates[@]}" "${flags[@]}" "$page" | awk -v name="$name" '
+  rest=${peer#*|}
+  folder=${rest%%|*}
+  read -r -a flags <<<"${rest#*|}"
+  pair "${gs_plates[@]}" -sOutputFile="$folder/veltrine-bench-plates.psd" "${flags[@]}" "$page" | awk -v name="$name" '
     $1 == "a" { ours = $2 " s, " $3 " s" }
     $1 == "b" { theirs = $2 " s, " $3 " s" }
     $1 == "ratio" { ratio = $2 " (pairs " $3 " to " $4 "), cpu " $5 }
@@ -69,6 +76,7 @@ for peer in "psdcmyk 300 dpi, by 2|-r300 -dDownScaleFactor=2" "psdcmyk 150 dpi|-
       printf "    ratio %s, load %s\n", ratio, load
     }'
 done
+rm -f "$in_memory/veltrine-bench-plates.psd" "$work/veltrine-bench-plates.psd"
 echo "  (the goal: at most 1.15 against psdcmyk at 300 dpi by 2, as the core renders)"
 
 export WARMUP=0 # read by measure, from timing.sh

@@ -44,5 +44,33 @@ TEST(LargeBuffer, NothingAskedIsNothingHeldAndTooMuchIsAnError) {
     EXPECT_EQ(huge.error(), ENOMEM);
 }
 
+TEST(LargeBuffer, MadeReadyItIsStillZeroAndKeepsWhatItIsToldTo) {
+    auto buffer = LargeBuffer::allocate(3 * huge_page);
+    ASSERT_TRUE(buffer.has_value());
+    buffer->make_ready();
+    const auto bytes = buffer->bytes();
+    EXPECT_EQ(bytes[huge_page + 17], 0);
+    bytes[10] = 7;
+    bytes[huge_page + 1] = 8;
+
+    // More than it holds changes nothing.
+    EXPECT_FALSE(buffer->keep_first(3 * huge_page + 1));
+    EXPECT_EQ(buffer->bytes().size(), 3 * huge_page);
+    EXPECT_EQ(buffer->footprint(), 3 * huge_page);
+
+    // Less keeps the bytes and gives back the whole huge pages past them.
+    ASSERT_TRUE(buffer->keep_first(huge_page + 2));
+    EXPECT_EQ(buffer->bytes().size(), huge_page + 2);
+    EXPECT_EQ(buffer->footprint(), 2 * huge_page);
+    EXPECT_EQ(buffer->bytes()[10], 7);
+    EXPECT_EQ(buffer->bytes()[huge_page + 1], 8);
+    buffer->bytes().back() = 9;
+
+    ASSERT_TRUE(buffer->keep_first(0));
+    EXPECT_TRUE(buffer->bytes().empty());
+    EXPECT_EQ(buffer->footprint(), 0U);
+    buffer->make_ready();
+}
+
 } // namespace
 } // namespace veltrine

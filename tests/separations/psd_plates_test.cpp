@@ -1,4 +1,7 @@
+#include "ghostscript/render_files.hpp"
 #include "psd/psd_plates.hpp"
+
+#include <veltrine/support/large_buffer.hpp>
 
 #include <gtest/gtest.h>
 
@@ -115,9 +118,8 @@ TEST(PsdPlates, ReadsProcessAndSpotPlatesAsFilms) {
 }
 
 TEST(PsdPlates, SpotsWithoutNamesGoByNumber) {
-    auto data = psd(2, 2, {{"Gold", {0, 0, 0, 0}}}, [](std::size_t, std::size_t, std::size_t) {
-        return 0U;
-    });
+    auto data = psd(2, 2, {{"Gold", {0, 0, 0, 0}}},
+                    [](std::size_t, std::size_t, std::size_t) { return 0U; });
     // The resources' length covers nothing: no names, no colours.
     const std::size_t resources_length_at = 26 + 4;
     const std::size_t resources_length = 2 * 12 + 6 + 14;
@@ -156,6 +158,33 @@ TEST(PsdPlates, RefusesAPagePastThePixelLimit) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), "The page would need more pixels than a render may have.");
     EXPECT_TRUE(plates_of(data, 1200).has_value());
+}
+
+// Whatever memory was made ready for it, the image reads the same, and the
+// page holds no more than the image's own huge pages.
+TEST(ReadPlates, ReadsTheSameIntoMemoryMadeReadyOrNot) {
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    const auto data = psd(1500, 800, {{"Gold", {0, 20000, 60000, 0}}},
+                          [](std::size_t c, std::size_t x, std::size_t y) {
+                              return static_cast<unsigned>((c * 31 + x + y * 5) % 256);
+                          });
+    ASSERT_GT(data.size(), 2 * huge_page);
+    auto image = memory_file("plates", data, "test image");
+    ASSERT_TRUE(image.has_value()) << image.error();
+    for (const std::size_t prepared_size :
+         {std::size_t{0}, huge_page, data.size() - 1, data.size(), 4 * huge_page + 5}) {
+        SCOPED_TRACE(prepared_size);
+        auto prepared = LargeBuffer::allocate(prepared_size);
+        ASSERT_TRUE(prepared.has_value());
+        prepared->make_ready();
+        const auto page = read_plates(image->get(), 10'000'000, std::move(*prepared));
+        ASSERT_TRUE(page.has_value()) << page.error();
+        ASSERT_EQ(page->plates.size(), 5U);
+        EXPECT_EQ(page->plates[4].name, "Gold");
+        EXPECT_EQ(page->plates[4].ink_at(799 * 1500 + 1499), (4 * 31 + 1499 + 799 * 5) % 256);
+        EXPECT_EQ(page->plates[0].ink_at(0), 0U);
+        EXPECT_EQ(page->storage_bytes, 3 * huge_page);
+    }
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include <veltrine/support/utf8.hpp>
 
-#include <sodium.h>
+#include <qpdf/QPDFCryptoImpl.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -139,18 +139,17 @@ std::string header_text(std::string_view data, std::size_t at) {
 } // namespace
 
 std::string sha256_hex(std::string_view data) {
-    // Hashing needs no random source, so a failed initialisation (which
-    // libsodium only reports when it cannot open one) does not matter here.
-    static const int sodium_ready = sodium_init();
-    static_cast<void>(sodium_ready);
-
-    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(data.data()),
-                       data.size());
+    // QPDF's own hashing, from the crypto library it already loads.
+    const auto hashing = QPDFCryptoProvider::getImpl();
+    hashing->SHA2_init(256);
+    hashing->SHA2_update(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    hashing->SHA2_finalize();
+    const std::string digest = hashing->SHA2_digest();
     constexpr std::string_view digits = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * digest.size());
-    for (const unsigned char byte : digest) {
+    for (const char signed_byte : digest) {
+        const auto byte = static_cast<unsigned char>(signed_byte);
         hex.push_back(digits[byte >> 4U]);
         hex.push_back(digits[byte & 0x0FU]);
     }

@@ -55,7 +55,8 @@ std::expected<FileDescriptor, std::string> output_profile_file(std::string_view 
     return memory_file("veltrine-output-profile", icc_profile, "output profile");
 }
 
-std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels) {
+std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels,
+                                                      LargeBuffer prepared) {
     const auto unreadable = [](int error) {
         return std::unexpected(
             "The rendered plates could not be read: " + system_error_text(error) + ".");
@@ -65,8 +66,9 @@ std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max
         return unreadable(errno);
     }
     // The image is read whole, once: its planes are the plates as they stand.
-    auto buffer =
-        LargeBuffer::allocate(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+    const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    auto buffer = prepared.keep_first(size) ? std::expected<LargeBuffer, int>(std::move(prepared))
+                                            : LargeBuffer::allocate(size);
     if (!buffer) {
         return unreadable(buffer.error());
     }
@@ -82,6 +84,12 @@ std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max
         plates->storage_bytes = footprint;
     }
     return plates;
+}
+
+std::size_t likely_image_size(std::size_t width, std::size_t height, std::size_t profile_bytes) {
+    // The header's own resources take a few hundred kilobytes.
+    constexpr std::size_t header_bytes = std::size_t{1} << 20;
+    return width * height * 4 + profile_bytes + header_bytes;
 }
 
 std::size_t pixels_across(double points, unsigned dpi) {

@@ -5,6 +5,7 @@
 #include <veltrine/separations/plate_raster.hpp>
 #include <veltrine/separations/render_limits.hpp>
 #include <veltrine/support/file_descriptor.hpp>
+#include <veltrine/support/large_buffer.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -45,8 +46,15 @@ private:
 };
 
 // The plates of the separations image in `image`, read from its start; at
-// most `max_pixels` per plate. The error is one sentence.
-std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels);
+// most `max_pixels` per plate. They are read into `prepared` when it is
+// large enough, else into memory asked for here. The error is one sentence.
+std::expected<SeparatedPage, std::string> read_plates(int image, std::size_t max_pixels,
+                                                      LargeBuffer prepared = {});
+
+// What an image of plates `width` × `height` will most likely need: the
+// four process plates and a header carrying an output profile of
+// `profile_bytes`. Spot plates make it larger.
+std::size_t likely_image_size(std::size_t width, std::size_t height, std::size_t profile_bytes);
 
 // Pixels across `points` at `dpi`, the last one partly covered included.
 std::size_t pixels_across(double points, unsigned dpi);

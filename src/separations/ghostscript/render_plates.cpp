@@ -6,6 +6,8 @@
 #include "process/child_process.hpp"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace veltrine::separations {
@@ -54,6 +56,21 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
             static_cast<std::uint64_t>(plate_width + 1) * (plate_height + 1), oversampling),
         .wall_time = limits.wall_time,
     };
+    // The memory the image will be read into is made ready on another
+    // thread while Ghostscript renders: fresh pages cost most of reading
+    // the image otherwise. Without a thread the image is read as it comes.
+    LargeBuffer prepared;
+    std::jthread preparing;
+    try {
+        preparing = std::jthread([&prepared, size = likely_image_size(plate_width, plate_height,
+                                                                      render.icc_profile.size())] {
+            if (auto buffer = LargeBuffer::allocate(size)) {
+                buffer->make_ready();
+                prepared = std::move(*buffer);
+            }
+        });
+    } catch (const std::system_error&) {
+    }
     // Ghostscript prints PostScript errors on standard output: its start is
     // kept for the failure reason, the rest drained.
     GhostscriptMessages messages;
@@ -62,13 +79,16 @@ std::expected<SeparatedPage, std::string> render_plates(const PlateRender& rende
                                  messages.keep(bytes);
                                  return true;
                              });
+    if (preparing.joinable()) {
+        preparing.join();
+    }
     if (!outcome) {
         return std::unexpected(outcome.error());
     }
     outcome->standard_error += messages.text();
     std::string output_problem;
     if (outcome->end == ChildOutcome::End::exited && outcome->exit_code == 0) {
-        auto page = read_plates(image->get(), limits.max_pixels);
+        auto page = read_plates(image->get(), limits.max_pixels, std::move(prepared));
         if (page) {
             return page;
         }

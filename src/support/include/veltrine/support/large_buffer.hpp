@@ -35,6 +35,14 @@ public:
     // the errno.
     static std::expected<LargeBuffer, int> allocate(std::size_t size);
 
+    // Makes all of its memory ready now rather than at first touch, so that
+    // the cost can be paid on another thread before the bytes come.
+    void make_ready() noexcept;
+
+    // Hands out only the first `size` bytes and gives back the whole huge
+    // pages past them; false, changing nothing, when it holds fewer.
+    bool keep_first(std::size_t size) noexcept;
+
 private:
     LargeBuffer(std::span<std::uint8_t> mapping, std::span<std::uint8_t> bytes,
                 std::size_t footprint)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times two commands as whole processes, in turn (A B A B ...), after a
+"""Times two commands as whole processes, in turn (A B B A A B ...), after a
 warm-up of each, and prints each one's median wall and processor time and the
 median of the pair-by-pair ratios A / B, with the machine's load. Taking
-them in turn keeps a drift in the machine's speed out of the ratio.
+them in turn keeps a drift in the machine's speed out of the ratio, and
+swapping which goes first keeps out what one run leaves to the next.
 
     bench/paired_runs.py [--runs N] --label-a NAME --label-b NAME -- A... -- B...
 
@@ -50,9 +51,13 @@ def main():
     run_once(command_a)
     run_once(command_b)
     a_runs, b_runs = [], []
-    for _ in range(options.runs):
-        a_runs.append(run_once(command_a))
-        b_runs.append(run_once(command_b))
+    for pair in range(options.runs):
+        if pair % 2 == 0:
+            a_runs.append(run_once(command_a))
+            b_runs.append(run_once(command_b))
+        else:
+            b_runs.append(run_once(command_b))
+            a_runs.append(run_once(command_a))
     after = load()
 
     wall_ratios = [a[0] / b[0] for a, b in zip(a_runs, b_runs)]

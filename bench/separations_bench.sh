@@ -54,7 +54,7 @@ in_memory=/dev/shm
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# In turn, A B A B ..., so that the ratio holds when the machine's speed drifts.
+# In turn, A B B A ..., so that the ratio holds when the machine's speed drifts.
 pair() {
   python3 "$here/paired_runs.py" --runs "$runs" -- "$cli" separations --dpi 150 --pages 1 "$page" -- "$@"
 }

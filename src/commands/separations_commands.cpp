@@ -105,12 +105,7 @@ asked_plate(CommandContext& context, const CommandArguments& arguments) {
 }
 
 // The page counts ink upwards, 0 for none: the plate's film turned over.
-std::vector<std::uint8_t> plate_ink(const separations::PlateRaster& plate) {
-    std::vector<std::uint8_t> ink(plate.film.size());
-    std::transform(plate.film.begin(), plate.film.end(), ink.begin(),
-                   [](std::uint8_t paper) { return static_cast<std::uint8_t>(255U - paper); });
-    return ink;
-}
+constexpr std::uint8_t film_to_ink = 0xFF;
 
 } // namespace
 
@@ -119,8 +114,11 @@ Reply read_separation_plate_command(CommandContext& context, const CommandArgume
     if (!asked) {
         return asked.error();
     }
-    const auto ink = plate_ink(asked->first->plates[asked->second]);
-    return Reply::bytes(std::string(ink.begin(), ink.end()));
+    const auto film = asked->first->plates[asked->second].film;
+    std::string ink(film.size(), '\0');
+    std::transform(film.begin(), film.end(), ink.begin(),
+                   [](std::uint8_t paper) { return static_cast<char>(paper ^ film_to_ink); });
+    return Reply::bytes(std::move(ink));
 }
 
 Reply read_packed_separation_plate_command(CommandContext& context,
@@ -129,7 +127,7 @@ Reply read_packed_separation_plate_command(CommandContext& context,
     if (!asked) {
         return asked.error();
     }
-    return Reply::bytes(pack_bits(plate_ink(asked->first->plates[asked->second])));
+    return Reply::bytes(pack_bits(asked->first->plates[asked->second].film, film_to_ink));
 }
 
 Reply release_separation_plates_command(CommandContext& context,

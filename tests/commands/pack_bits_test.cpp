@@ -58,6 +58,14 @@ TEST(PackBits, RunsAndLiteralsComeBackAsTheyWere) {
         const std::string packed = pack_bits(c.bytes);
         EXPECT_EQ(unpack(packed), c.bytes) << c.label;
         EXPECT_EQ(packed.size(), c.packed_size) << c.label;
+        // A film packed as ink: every byte turned over, the runs the same.
+        std::vector<std::uint8_t> turned(c.bytes);
+        for (auto& value : turned) {
+            value = static_cast<std::uint8_t>(255 - value);
+        }
+        const std::string flipped = pack_bits(c.bytes, 0xFF);
+        EXPECT_EQ(unpack(flipped), turned) << c.label;
+        EXPECT_EQ(flipped.size(), c.packed_size) << c.label;
     }
 }
 

@@ -21,7 +21,7 @@ import { ZoomControl } from "./ZoomControl";
 import { createInkReadoutStore } from "./separations/inkReadoutStore";
 import { SeparationsLayer } from "./separations/SeparationsLayer";
 import { SeparationsPanel } from "./separations/SeparationsPanel";
-import { separationsDpi } from "./separations/separationsDpi";
+import { expectedSeparations, separationsDpi } from "./separations/separationsDpi";
 import { useSeparations } from "./separations/useSeparations";
 import "./preview.css";
 
@@ -97,8 +97,10 @@ export function PageView() {
       viewport.height / viewport.scale,
       4 + spotInkCount,
     );
-    return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId };
-  }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount]);
+    const record = pageRecord?.number === loaded.pageNumber ? pageRecord : null;
+    const expected = expectedSeparations(record, dpi, spotInkCount);
+    return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId, expected };
+  }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount, pageRecord]);
   const separations = useSeparations(separationsWanted, invoke, platesOff);
   const picture = separationsView ? separations.picture : null;
   const readout = useMemo(createInkReadoutStore, []);

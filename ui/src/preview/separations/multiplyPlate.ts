@@ -7,10 +7,19 @@ export const paperWord = 0xffffffff;
 
 /** Multiplies `out` by the plate: where it has ink, each channel by the ink's colour word there (plateColourWords). */
 export function multiplyPlate(out: Uint32Array, ink: Uint8Array, colourWords: Uint32Array): void {
+  // Plates are mostly areas of one ink over one colour: the last product is
+  // kept for the next pixel that has the same two.
+  let lastUnder = -1;
+  let lastValue = -1;
+  let lastProduct = 0;
   for (let pixel = 0; pixel < out.length; pixel += 1) {
     const value = ink[pixel];
     if (value === 0) continue;
     const under = out[pixel];
+    if (under === lastUnder && value === lastValue) {
+      out[pixel] = lastProduct;
+      continue;
+    }
     const over = colourWords[value];
     // x / 255 rounded, exactly, for x up to 255 × 255.
     let red = (under & 255) * (over & 255) + 128;
@@ -19,6 +28,9 @@ export function multiplyPlate(out: Uint32Array, ink: Uint8Array, colourWords: Ui
     red = (red + (red >>> 8)) >>> 8;
     green = (green + (green >>> 8)) >>> 8;
     blue = (blue + (blue >>> 8)) >>> 8;
-    out[pixel] = (0xff000000 | (blue << 16) | (green << 8) | red) >>> 0;
+    lastUnder = under;
+    lastValue = value;
+    lastProduct = (0xff000000 | (blue << 16) | (green << 8) | red) >>> 0;
+    out[pixel] = lastProduct;
   }
 }

@@ -6,7 +6,8 @@ import { unpackBits } from "./unpackBits";
 import { cmykOnScreen, plateColour, processInkColours } from "./inkColours";
 import { inkAt, inkReadingText, platePixel } from "./inkAt";
 import { plateColourWords } from "./separationsPicture";
-import { bytesPerPixel, separationsDpi, separationsMemoryBudget } from "./separationsDpi";
+import { bytesPerPixel, expectedSeparations, separationsDpi, separationsMemoryBudget } from "./separationsDpi";
+import { pixelsAcross, SeparationsMemory } from "./separationsMemory";
 import { allowedTotal, heatColours, heatPixels } from "./totalInk";
 
 describe("total ink and the heat overlay", () => {
@@ -112,6 +113,20 @@ describe("the composite worked out in the page's memory", () => {
       [...yellow.map((channel) => Math.round(255 - (128 / 255) * (255 - channel))), 255],
     ]);
   });
+  it("gives areas of one ink over one colour the same product as each pixel alone", () => {
+    // Runs of one value over runs of one colour, broken at different places.
+    const under = Uint32Array.from({ length: 64 }, (_, pixel) => (pixel < 20 ? paperWord : pixel < 40 ? 0xff3366cc : 0xff0000ff));
+    const ink = Uint8Array.from({ length: 64 }, (_, pixel) => (pixel < 10 ? 200 : pixel < 30 ? 0 : pixel < 50 ? 90 : 255));
+    const words = plateColourWords(processInkColours.Magenta);
+    const together = under.slice();
+    multiplyPlate(together, ink, words);
+    const alone = under.map((word, pixel) => {
+      const single = Uint32Array.of(word);
+      multiplyPlate(single, ink.subarray(pixel, pixel + 1), words);
+      return single[0];
+    });
+    expect(Array.from(together)).toEqual(Array.from(alone));
+  });
 });
 
 describe("a packed plate", () => {
@@ -124,12 +139,59 @@ describe("a packed plate", () => {
     ["a run without its value", [0xfe], 3, false],
     ["the header 128", [0x80, 1], 1, false],
   ])("%s", (_label, packed, length, fits) => {
-    const bytes = unpackBits(Uint8Array.from(packed), length);
-    expect(bytes !== null).toBe(fits);
-    if (bytes && length > 0) {
-      expect(Array.from(bytes.subarray(0, 6))).toEqual([0, 0, 0, 1, 2, 3]);
-      expect(bytes[length - 1]).toBe(255);
+    // Into a new array, and into zeros made ready beforehand, as long or longer.
+    for (const zeros of [undefined, new Uint8Array(length), new Uint8Array(length + 50)]) {
+      const bytes = unpackBits(Uint8Array.from(packed), length, zeros);
+      expect(bytes !== null).toBe(fits);
+      if (bytes) expect(bytes.length).toBe(length);
+      if (bytes && length > 0) {
+        expect(Array.from(bytes.subarray(0, 6))).toEqual([0, 0, 0, 1, 2, 3]);
+        expect(bytes[length - 1]).toBe(255);
+      }
     }
+  });
+});
+
+describe("memory made ready while the core renders", () => {
+  it("hands out a paper-white composite and zeroed plates of the size asked, new ones where none is ready", async () => {
+    const memory = new SeparationsMemory(100, 2);
+    await memory.prepare();
+    const first = memory.takePlate(90);
+    const second = memory.takePlate(100);
+    expect(first?.length).toBe(100);
+    expect(first?.every((value) => value === 0)).toBe(true);
+    expect(second).not.toBe(first);
+    expect(memory.takePlate(10)).toBeUndefined();
+    const composite = memory.takeComposite(80);
+    expect(composite.length).toBe(80);
+    expect(composite.every((word) => word === paperWord)).toBe(true);
+    // Taken once: a second composite is new, and one larger than was made ready too.
+    expect(memory.takeComposite(80).buffer).not.toBe(composite.buffer);
+    expect(new SeparationsMemory(100, 0).takeComposite(120).length).toBe(120);
+    const small = new SeparationsMemory(50, 1);
+    await small.prepare();
+    expect(small.takePlate(60)).toBeUndefined();
+  });
+
+  it("makes nothing more ready once stopped, and nothing for an unknown page", async () => {
+    const stopped = new SeparationsMemory(100, 3);
+    const preparing = stopped.prepare();
+    stopped.stop();
+    await preparing;
+    expect(stopped.takePlate(1)).toBeUndefined();
+    const unknown = new SeparationsMemory(0, 4);
+    await unknown.prepare();
+    expect(unknown.takePlate(0)).toBeUndefined();
+  });
+
+  it("expects the area the core renders, the bleed box else the crop box, in whole pixels", () => {
+    expect(pixelsAcross(595.28, 150)).toBe(1241);
+    expect(pixelsAcross(72, 150)).toBe(150);
+    const page = { ...a4Page(1), crop_box: { x: 0, y: 0, width: 144, height: 72 }, bleed_box: null };
+    expect(expectedSeparations(page, 100, 0)).toEqual({ pixels: 200 * 100, plates: 4 });
+    const bled = { ...page, bleed_box: { x: -9, y: -9, width: 162, height: 90 } };
+    expect(expectedSeparations(bled, 100, 12)).toEqual({ pixels: 225 * 125, plates: 6 });
+    expect(expectedSeparations(null, 100, 0)).toBeNull();
   });
 });
 

@@ -3,6 +3,10 @@
 // most 300 dpi, and lower when one page's plates and pictures would pass the
 // view's memory budget.
 
+import type { PageInfo } from "../../report";
+import { pixelsAcross } from "./separationsMemory";
+import type { SeparationsExpected } from "./separationsPicture";
+
 export const separationsDpiSteps = [36, 54, 72, 100, 150, 200, 250, 300] as const;
 export const maxSeparationsDpi = 300;
 
@@ -41,4 +45,25 @@ export function separationsDpi(
   if (stepped <= affordable) return stepped;
   const lower = [...separationsDpiSteps].reverse().find((step) => step <= affordable);
   return lower ?? Math.max(18, Math.floor(affordable));
+}
+
+/** The most plates worth making memory ready for before a render, whatever the document's spot inks. */
+const platesMadeReady = 6;
+
+/**
+ * What a render of `page` at `dpi` will most likely need: the area the core
+ * renders (the bleed box, else the crop box) in pixels, and the process
+ * plates with the document's spot inks. Null when the page is not known.
+ */
+export function expectedSeparations(
+  page: PageInfo | null,
+  dpi: number,
+  spotInkCount: number,
+): SeparationsExpected | null {
+  if (!page) return null;
+  const rendered = page.bleed_box ?? page.crop_box;
+  return {
+    pixels: pixelsAcross(rendered.width, dpi) * pixelsAcross(rendered.height, dpi),
+    plates: Math.min(platesMadeReady, 4 + spotInkCount),
+  };
 }

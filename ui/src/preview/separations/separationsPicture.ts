@@ -5,7 +5,8 @@
 import { errorText, type CommandResult, type Invoke } from "../../bridge";
 import type { PlateFigures } from "../../contract/generated";
 import { inkFactor, plateColour, type Rgb } from "./inkColours";
-import { multiplyPlate, paperWord } from "./multiplyPlate";
+import { multiplyPlate } from "./multiplyPlate";
+import { SeparationsMemory } from "./separationsMemory";
 import { unpackBits } from "./unpackBits";
 
 export type SeparationsRender = CommandResult<"render_separations">;
@@ -37,6 +38,13 @@ export interface SeparationsRequest {
   path: string;
   page: number;
   dpi: number;
+}
+
+/** What the render will most likely need, so that its memory is ready when the plates come. */
+export interface SeparationsExpected {
+  /** Pixels in each plate. */
+  pixels: number;
+  plates: number;
 }
 
 /** A word per ink value, 0 to 255: the colour `ink` of the plate leaves on white, as canvas RGBA. */
@@ -100,11 +108,22 @@ export async function makePlatePictures(picture: SeparationsPicture, wanted: () 
   }
 }
 
+/** The composite as canvas pixels, over the composite's own memory where the canvas takes it. */
+function compositeImage(composite: Uint32Array, width: number, height: number): ImageData {
+  const bytes = new Uint8ClampedArray(composite.buffer as ArrayBuffer, composite.byteOffset, width * height * 4);
+  try {
+    return new ImageData(bytes, width, height);
+  } catch {
+    return new ImageData(new Uint8ClampedArray(bytes), width, height);
+  }
+}
+
 /**
  * Renders the page's plates in the core and fetches them, multiplying each
  * one into the first composite, unless it is in `platesOff`, as soon as it
- * has come while the others are still on their way; then the
- * core lets its copy go. Rejects with an error text; a signal aborted on
+ * has come while the others are still on their way; then the core lets its
+ * copy go. While the core renders, the memory `expected` says the plates
+ * will need is made ready. Rejects with an error text; a signal aborted on
  * the way rejects with null.
  */
 export async function loadSeparations(
@@ -112,18 +131,23 @@ export async function loadSeparations(
   invoke: Invoke,
   signal: AbortSignal,
   platesOff: ReadonlySet<string>,
+  expected: SeparationsExpected | null = null,
 ): Promise<SeparationsPicture> {
+  const memory = new SeparationsMemory(expected?.pixels ?? 0, expected?.plates ?? 0);
   let render: SeparationsRender;
   try {
-    render = await invoke("render_separations", { ...request, profile: null });
+    const rendering = invoke("render_separations", { ...request, profile: null });
+    void memory.prepare();
+    render = await rendering;
   } catch (error) {
     throw errorText(error);
+  } finally {
+    memory.stop();
   }
   if (signal.aborted) throw null;
   const { width, height } = render;
   const pixels = width * height;
-  const image = new ImageData(width, height);
-  const composite = new Uint32Array(image.data.buffer).fill(paperWord);
+  let composite: Uint32Array | null = null;
   const plates: (PlatePicture | null)[] = render.separations.plates.map(() => null);
   // Once one plate failed, those still coming are not made into pictures.
   let failed = false;
@@ -136,13 +160,16 @@ export async function loadSeparations(
     }
     if (signal.aborted) throw null;
     if (failed) return;
-    const ink = bytes instanceof ArrayBuffer ? unpackBits(new Uint8Array(bytes), pixels) : null;
+    const ink =
+      bytes instanceof ArrayBuffer ? unpackBits(new Uint8Array(bytes), pixels, memory.takePlate(pixels)) : null;
     if (!ink) throw `The plates of page ${request.page} came back damaged; show the separations again.`;
     const colourWords = plateColourWords(plateColour(figures));
+    composite ??= memory.takeComposite(pixels);
     if (!platesOff.has(figures.name)) multiplyPlate(composite, ink, colourWords);
     plates[index] = { figures, colour: plateColour(figures), colourWords, ink, picture: null };
   };
   try {
+    // Every plate is asked for at once, before any is worked on.
     await Promise.all(render.separations.plates.map(fetchPlate));
   } catch (error) {
     failed = true;
@@ -150,11 +177,12 @@ export async function loadSeparations(
   } finally {
     invoke("release_separation_plates", { handle: render.handle }).catch(() => {});
   }
+  composite ??= memory.takeComposite(pixels);
   return {
     ...request,
     render,
     plates: plates as PlatePicture[],
     total: null,
-    firstComposite: { image, off: new Set(platesOff) },
+    firstComposite: { image: compositeImage(composite, width, height), off: new Set(platesOff) },
   };
 }

@@ -6,7 +6,13 @@
 import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import type { Invoke } from "../../bridge";
-import { loadSeparations, makePlatePictures, releasePicture, type SeparationsPicture } from "./separationsPicture";
+import {
+  loadSeparations,
+  makePlatePictures,
+  releasePicture,
+  type SeparationsExpected,
+  type SeparationsPicture,
+} from "./separationsPicture";
 
 export const separationsSettleMs = 250;
 
@@ -20,6 +26,8 @@ export interface SeparationsWanted {
   dpi: number;
   /** The chosen profile's id: its ink limit makes the render's figures. */
   profile: string | null;
+  /** What the render will most likely need: a hint, never a reason to render again. */
+  expected?: SeparationsExpected | null;
 }
 
 export interface SeparationsState {
@@ -43,6 +51,8 @@ export function useSeparations(
   // Read when a render starts, not a reason to start one.
   const platesOffNow = useRef(platesOff);
   platesOffNow.current = platesOff;
+  const expectedNow = useRef(wanted?.expected ?? null);
+  expectedNow.current = wanted?.expected ?? null;
 
   const path = wanted?.path ?? null;
   const page = wanted?.page ?? 0;
@@ -66,7 +76,8 @@ export function useSeparations(
     const controller = new AbortController();
     const start = () => {
       performance.mark(separationsRequestedMark, { detail: { page, dpi } });
-      loadSeparations({ path, page, dpi }, invoke, controller.signal, platesOffNow.current).then(
+      const expected = expectedNow.current;
+      loadSeparations({ path, page, dpi }, invoke, controller.signal, platesOffNow.current, expected).then(
         (picture) => {
           if (controller.signal.aborted) {
             releasePicture(picture);

@@ -9,6 +9,7 @@ import { mapRect } from "../viewportMapping";
 import { drawComposite, drawHeat } from "./drawSeparations";
 import { inkAt, platePixel } from "./inkAt";
 import type { InkReadoutStore } from "./inkReadoutStore";
+import { releaseCanvas } from "./separationsMemory";
 import type { SeparationsPicture } from "./separationsPicture";
 import { separationsDrawnMark } from "./useSeparations";
 
@@ -33,7 +34,9 @@ export function SeparationsLayer({
   readout: InkReadoutStore;
   readoutId: string;
 }) {
-  const compositeRef = useRef<HTMLCanvasElement>(null);
+  // The composite's canvas is put in here, not made by React: a picture may
+  // bring a canvas made ready while it was rendered.
+  const compositeHolderRef = useRef<HTMLDivElement>(null);
   const heatRef = useRef<HTMLCanvasElement>(null);
   const pointer = useStore(readout, (state) => state.pointer);
   const { width, height } = picture.render;
@@ -41,8 +44,9 @@ export function SeparationsLayer({
   // Drawn again from the plates' pictures once they are made, so that every
   // composite from then on comes the same way.
   useLayoutEffect(() => {
-    const canvas = compositeRef.current;
-    if (!canvas) return;
+    const holder = compositeHolderRef.current;
+    if (!holder) return;
+    const canvas = compositeCanvas(holder, picture);
     drawComposite(canvas, picture, (name) => !platesOff.has(name));
     canvas.dataset.drawn = "true";
     performance.mark(separationsDrawnMark, { detail: { page: picture.page, dpi: picture.dpi } });
@@ -114,7 +118,7 @@ export function SeparationsLayer({
       onPointerMove={onPointerMove}
       onKeyDown={onKeyDown}
     >
-      <canvas ref={compositeRef} className="separations-composite" />
+      <div ref={compositeHolderRef} className="separations-composite-holder" />
       <canvas ref={heatRef} className="separations-heat" aria-hidden="true" />
       {pointer?.byKeyboard && (
         <div
@@ -125,6 +129,27 @@ export function SeparationsLayer({
       )}
     </div>
   );
+}
+
+/**
+ * The canvas in `holder` to draw the composite on: the one `picture` brought
+ * made ready, else the one there, else a new one.
+ */
+function compositeCanvas(holder: HTMLDivElement, picture: SeparationsPicture): HTMLCanvasElement {
+  const shown = holder.firstElementChild;
+  const brought = picture.compositeCanvas;
+  if (brought) {
+    picture.compositeCanvas = null;
+    brought.className = "separations-composite";
+    holder.replaceChildren(brought);
+    if (shown instanceof HTMLCanvasElement) releaseCanvas(shown);
+    return brought;
+  }
+  if (shown instanceof HTMLCanvasElement) return shown;
+  const made = document.createElement("canvas");
+  made.className = "separations-composite";
+  holder.replaceChildren(made);
+  return made;
 }
 
 function inkSource(picture: SeparationsPicture) {

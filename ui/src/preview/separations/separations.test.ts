@@ -7,7 +7,7 @@ import { cmykOnScreen, plateColour, processInkColours } from "./inkColours";
 import { inkAt, inkReadingText, platePixel } from "./inkAt";
 import { plateColourWords } from "./separationsPicture";
 import { bytesPerPixel, expectedSeparations, separationsDpi, separationsMemoryBudget } from "./separationsDpi";
-import { pixelsAcross, SeparationsMemory } from "./separationsMemory";
+import { renderedPixels, SeparationsMemory } from "./separationsMemory";
 import { allowedTotal, heatColours, heatPixels } from "./totalInk";
 
 describe("total ink and the heat overlay", () => {
@@ -154,7 +154,7 @@ describe("a packed plate", () => {
 
 describe("memory made ready while the core renders", () => {
   it("hands out a paper-white composite and zeroed plates of the size asked, new ones where none is ready", async () => {
-    const memory = new SeparationsMemory(100, 2);
+    const memory = new SeparationsMemory(10, 10, 2);
     await memory.prepare();
     const first = memory.takePlate(90);
     const second = memory.takePlate(100);
@@ -167,30 +167,33 @@ describe("memory made ready while the core renders", () => {
     expect(composite.every((word) => word === paperWord)).toBe(true);
     // Taken once: a second composite is new, and one larger than was made ready too.
     expect(memory.takeComposite(80).buffer).not.toBe(composite.buffer);
-    expect(new SeparationsMemory(100, 0).takeComposite(120).length).toBe(120);
-    const small = new SeparationsMemory(50, 1);
+    expect(new SeparationsMemory(10, 10, 0).takeComposite(120).length).toBe(120);
+    const small = new SeparationsMemory(10, 5, 1);
     await small.prepare();
     expect(small.takePlate(60)).toBeUndefined();
   });
 
   it("makes nothing more ready once stopped, and nothing for an unknown page", async () => {
-    const stopped = new SeparationsMemory(100, 3);
+    const stopped = new SeparationsMemory(10, 10, 3);
     const preparing = stopped.prepare();
     stopped.stop();
     await preparing;
     expect(stopped.takePlate(1)).toBeUndefined();
-    const unknown = new SeparationsMemory(0, 4);
+    const unknown = new SeparationsMemory(0, 10, 4);
     await unknown.prepare();
     expect(unknown.takePlate(0)).toBeUndefined();
   });
 
-  it("expects the area the core renders, the bleed box else the crop box, in whole pixels", () => {
-    expect(pixelsAcross(595.28, 150)).toBe(1241);
-    expect(pixelsAcross(72, 150)).toBe(150);
+  it("expects the area the core renders, the bleed box else the crop box, in pixels as shown", () => {
+    // As Ghostscript made them at 150 dpi: A4 is 1240 × 1754, not 1241 × 1755.
+    const made = [595.276, 841.89, 595, 842, 100.9, 200.6].map((points) => renderedPixels(points, 150));
+    expect(made).toEqual([1240, 1754, 1239, 1754, 210, 418]);
     const page = { ...a4Page(1), crop_box: { x: 0, y: 0, width: 144, height: 72 }, bleed_box: null };
-    expect(expectedSeparations(page, 100, 0)).toEqual({ pixels: 200 * 100, plates: 4 });
+    expect(expectedSeparations(page, 100, 0)).toEqual({ width: 200, height: 100, plates: 4 });
     const bled = { ...page, bleed_box: { x: -9, y: -9, width: 162, height: 90 } };
-    expect(expectedSeparations(bled, 100, 12)).toEqual({ pixels: 225 * 125, plates: 6 });
+    expect(expectedSeparations(bled, 100, 12)).toEqual({ width: 225, height: 125, plates: 6 });
+    // Turned a quarter, as the plates are shown.
+    expect(expectedSeparations({ ...bled, rotation: 270 }, 100, 1)).toEqual({ width: 125, height: 225, plates: 5 });
     expect(expectedSeparations(null, 100, 0)).toBeNull();
   });
 });

@@ -4,7 +4,7 @@
 // view's memory budget.
 
 import type { PageInfo } from "../../report";
-import { pixelsAcross } from "./separationsMemory";
+import { renderedPixels } from "./separationsMemory";
 import type { SeparationsExpected } from "./separationsPicture";
 
 export const separationsDpiSteps = [36, 54, 72, 100, 150, 200, 250, 300] as const;
@@ -52,8 +52,9 @@ const platesMadeReady = 6;
 
 /**
  * What a render of `page` at `dpi` will most likely need: the area the core
- * renders (the bleed box, else the crop box) in pixels, and the process
- * plates with the document's spot inks. Null when the page is not known.
+ * renders (the bleed box, else the crop box) in pixels as shown, turned
+ * with the page, and the process plates with the document's spot inks.
+ * Null when the page is not known.
  */
 export function expectedSeparations(
   page: PageInfo | null,
@@ -62,8 +63,10 @@ export function expectedSeparations(
 ): SeparationsExpected | null {
   if (!page) return null;
   const rendered = page.bleed_box ?? page.crop_box;
+  const turned = page.rotation % 180 !== 0;
   return {
-    pixels: pixelsAcross(rendered.width, dpi) * pixelsAcross(rendered.height, dpi),
+    width: renderedPixels(turned ? rendered.height : rendered.width, dpi),
+    height: renderedPixels(turned ? rendered.width : rendered.height, dpi),
     plates: Math.min(platesMadeReady, 4 + spotInkCount),
   };
 }

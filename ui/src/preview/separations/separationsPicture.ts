@@ -6,7 +6,7 @@ import { errorText, type CommandResult, type Invoke } from "../../bridge";
 import type { PlateFigures } from "../../contract/generated";
 import { inkFactor, plateColour, type Rgb } from "./inkColours";
 import { multiplyPlate } from "./multiplyPlate";
-import { SeparationsMemory } from "./separationsMemory";
+import { releaseCanvas, SeparationsMemory } from "./separationsMemory";
 import { unpackBits } from "./unpackBits";
 
 export type SeparationsRender = CommandResult<"render_separations">;
@@ -32,6 +32,8 @@ export interface SeparationsPicture {
   total: Uint16Array | null;
   /** The composite made while the plates came, of all but the plates named off; dropped once drawn. */
   firstComposite: { image: ImageData; off: ReadonlySet<string> } | null;
+  /** A canvas of the plates' size made ready for the composite while they were rendered, until it is shown. */
+  compositeCanvas: HTMLCanvasElement | null;
 }
 
 export interface SeparationsRequest {
@@ -42,8 +44,9 @@ export interface SeparationsRequest {
 
 /** What the render will most likely need, so that its memory is ready when the plates come. */
 export interface SeparationsExpected {
-  /** Pixels in each plate. */
-  pixels: number;
+  /** Each plate's size in pixels. */
+  width: number;
+  height: number;
   plates: number;
 }
 
@@ -86,6 +89,8 @@ export function totalInk(picture: SeparationsPicture): Uint16Array {
 /** Lets go of the pictures' memory at once rather than when the page next collects it. */
 export function releasePicture(picture: SeparationsPicture): void {
   for (const plate of picture.plates) releasePlate(plate);
+  if (picture.compositeCanvas) releaseCanvas(picture.compositeCanvas);
+  picture.compositeCanvas = null;
 }
 
 function releasePlate(plate: PlatePicture): void {
@@ -133,7 +138,7 @@ export async function loadSeparations(
   platesOff: ReadonlySet<string>,
   expected: SeparationsExpected | null = null,
 ): Promise<SeparationsPicture> {
-  const memory = new SeparationsMemory(expected?.pixels ?? 0, expected?.plates ?? 0);
+  const memory = new SeparationsMemory(expected?.width ?? 0, expected?.height ?? 0, expected?.plates ?? 0);
   let render: SeparationsRender;
   try {
     const rendering = invoke("render_separations", { ...request, profile: null });
@@ -184,5 +189,6 @@ export async function loadSeparations(
     plates: plates as PlatePicture[],
     total: null,
     firstComposite: { image: compositeImage(composite, width, height), off: new Set(platesOff) },
+    compositeCanvas: memory.takeCanvas(width, height),
   };
 }

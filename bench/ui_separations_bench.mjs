@@ -13,7 +13,7 @@
 //     at most 50 ms).
 // The profile chosen has no total ink rule, so the check on opening renders
 // nothing in advance. VERBOSE=1 also prints each round's parts: the render,
-// the plates' trip after it, and the drawing after the last plate came.
+// the plates' trip after it, and the unpacking and drawing after they came.
 //
 //   node bench/ui_separations_bench.mjs [ROUNDS]   (needs ui/dist and build/tools/veltrine-bridge)
 import { execFileSync } from "node:child_process";
@@ -112,8 +112,8 @@ try {
         const drawn = performance.getEntriesByName("veltrine:separations-drawn")[0].startTime;
         const calls = performance.getEntriesByType("resource").filter((entry) => entry.startTime >= requested - 1);
         const render = calls.find((entry) => entry.name.endsWith("/ipc/render_separations"));
-        const plates = calls.filter((entry) => entry.name.endsWith("/ipc/read_packed_separation_plate"));
-        const platesEnd = Math.max(...plates.map((entry) => entry.responseEnd));
+        const plates = calls.find((entry) => entry.name.endsWith("/ipc/read_packed_separation_plates"));
+        const platesEnd = plates.responseEnd;
         return {
           render: render.responseEnd - render.startTime,
           plates: platesEnd - render.responseEnd,

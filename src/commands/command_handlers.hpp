@@ -19,6 +19,8 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
 Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments);
 Reply read_packed_separation_plate_command(CommandContext& context,
                                            const CommandArguments& arguments);
+Reply read_packed_separation_plates_command(CommandContext& context,
+                                            const CommandArguments& arguments);
 Reply release_separation_plates_command(CommandContext& context, const CommandArguments& arguments);
 Reply separations_coverage_command(CommandContext& context, const CommandArguments& arguments);
 

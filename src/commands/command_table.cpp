@@ -214,7 +214,7 @@ Reply rename_spot_command(CommandContext& context, const CommandArguments& argum
 
 // The names are the contract's (contract/commands.json); a test holds them
 // to it.
-constexpr std::array<CommandEntry, 19> command_entries{{
+constexpr std::array<CommandEntry, 20> command_entries{{
     {"choose_pdfs", choose_pdfs_command},
     {"choose_folder_pdfs", choose_folder_pdfs_command},
     {"choose_spot_destination", choose_spot_destination_command},
@@ -232,6 +232,7 @@ constexpr std::array<CommandEntry, 19> command_entries{{
     {"render_separations", render_separations_command},
     {"read_separation_plate", read_separation_plate_command},
     {"read_packed_separation_plate", read_packed_separation_plate_command},
+    {"read_packed_separation_plates", read_packed_separation_plates_command},
     {"release_separation_plates", release_separation_plates_command},
     {"separations_coverage", separations_coverage_command},
 }};

@@ -15,4 +15,8 @@ namespace veltrine::commands {
 // the ink it leaves, in the same pass.
 std::string pack_bits(std::span<const std::uint8_t> bytes, std::uint8_t flip = 0);
 
+// The same sequence written at the end of `packed`.
+void append_pack_bits(std::string& packed, std::span<const std::uint8_t> bytes,
+                      std::uint8_t flip = 0);
+
 } // namespace veltrine::commands

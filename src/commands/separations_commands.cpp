@@ -130,6 +130,23 @@ Reply read_packed_separation_plate_command(CommandContext& context,
     return Reply::bytes(pack_bits(asked->first->plates[asked->second].film, film_to_ink));
 }
 
+Reply read_packed_separation_plates_command(CommandContext& context,
+                                            const CommandArguments& arguments) {
+    const auto handle = arguments.text("handle");
+    if (!handle) {
+        return Reply::error(handle.error());
+    }
+    const auto plates = context.plates.find(*handle);
+    if (!plates) {
+        return Reply::error(plates.error());
+    }
+    std::string packed;
+    for (const auto& plate : (*plates)->plates) {
+        append_pack_bits(packed, plate.film, film_to_ink);
+    }
+    return Reply::bytes(std::move(packed));
+}
+
 Reply release_separation_plates_command(CommandContext& context,
                                         const CommandArguments& arguments) {
     const auto handle = arguments.text("handle");

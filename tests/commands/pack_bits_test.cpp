@@ -81,5 +81,57 @@ TEST(PackBits, NoiseGrowsByAtMostOneByteIn128) {
     EXPECT_LE(packed.size(), noise.size() + (noise.size() + 127) / 128);
 }
 
+// Runs are found a word at a time: a run that ends at any place within a
+// word, from any start, packs as a byte-by-byte search packs it.
+TEST(PackBits, RunsEndAnywhereInAWord) {
+    // The byte-by-byte search: a run of three or more, or a pair outside
+    // literals, is a run; everything else is copied.
+    const auto reference_size = [](const std::vector<std::uint8_t>& bytes) {
+        std::size_t size = 0;
+        std::size_t literals = 0;
+        const auto flush = [&] {
+            size += literals + (literals + 127) / 128;
+            literals = 0;
+        };
+        for (std::size_t at = 0; at < bytes.size();) {
+            std::size_t run = 1;
+            while (at + run < bytes.size() && run < 128 && bytes[at + run] == bytes[at]) {
+                ++run;
+            }
+            if (run >= 3 || (run == 2 && literals == 0)) {
+                flush();
+                size += 2;
+            } else {
+                literals += run;
+            }
+            at += run;
+        }
+        flush();
+        return size;
+    };
+    for (std::size_t lead = 0; lead < 9; ++lead) {
+        for (std::size_t run = 1; run <= 140; ++run) {
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t index = 0; index < lead; ++index) {
+                bytes.push_back(static_cast<std::uint8_t>(10 + index));
+            }
+            bytes.insert(bytes.end(), run, 0xAA);
+            bytes.push_back(0xAB); // differs from the run in its lowest bit only
+            bytes.push_back(0x2A);
+            const std::string packed = pack_bits(bytes, 0xFF);
+            std::vector<std::uint8_t> turned(bytes);
+            for (auto& value : turned) {
+                value = static_cast<std::uint8_t>(value ^ 0xFF);
+            }
+            EXPECT_EQ(unpack(packed), turned) << "lead " << lead << ", run " << run;
+            EXPECT_EQ(packed.size(), reference_size(bytes)) << "lead " << lead << ", run " << run;
+        }
+    }
+    // Appended, a sequence follows what is there already.
+    std::string packed = "x";
+    append_pack_bits(packed, repeated(10, 3));
+    EXPECT_EQ(packed, std::string("x") + static_cast<char>(257 - 10) + '\x03');
+}
+
 } // namespace
 } // namespace veltrine::commands

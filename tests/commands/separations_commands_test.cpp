@@ -166,6 +166,15 @@ TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
         }
         EXPECT_EQ(unpacked, raw.body) << plates[index]["name"];
     }
+    // All at once, the same packed plates one after the other.
+    std::string every_plate;
+    for (std::size_t index = 0; index < plates.size(); ++index) {
+        every_plate +=
+            call("read_packed_separation_plate", {{"handle", handle}, {"plate", index}}).body;
+    }
+    const Reply all = call("read_packed_separation_plates", {{"handle", handle}});
+    ASSERT_EQ(all.kind, Reply::Kind::bytes) << all.body;
+    EXPECT_EQ(all.body, every_plate);
     expect_error(call("read_packed_separation_plate", {{"handle", handle}, {"plate", 4}}),
                  "The render has no plate 4; it has 4 plates, numbered from 0.");
     // The left column is cyan, the right paper.
@@ -184,6 +193,8 @@ TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
         EXPECT_EQ(released.body, "null");
     }
     expect_error(call("read_separation_plate", {{"handle", handle}, {"plate", 0}}),
+                 "These plates are no longer kept. Render the page's separations again.");
+    expect_error(call("read_packed_separation_plates", {{"handle", handle}}),
                  "These plates are no longer kept. Render the page's separations again.");
 }
 

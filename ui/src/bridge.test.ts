@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { invoke, listen, rejectionText } from "./bridge";
+import { invoke, invokeBytes, listen, rejectionText } from "./bridge";
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -37,6 +37,60 @@ describe("invoke", () => {
   it("rejects with the message when the request cannot be made", async () => {
     vi.stubGlobal("fetch", vi.fn(async () => Promise.reject(new TypeError("Failed to fetch"))));
     await expect(invoke("choose_pdfs")).rejects.toBe("Failed to fetch");
+  });
+});
+
+describe("invokeBytes", () => {
+  /** An answer whose body comes in `pieces`, then fails when `failAfter` is set. */
+  function streamed(pieces: number[][], headers: Record<string, string>, failAfter = false) {
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (const piece of pieces) controller.enqueue(Uint8Array.from(piece));
+        if (failAfter) controller.error(new TypeError("network error"));
+        else controller.close();
+      },
+    });
+    vi.stubGlobal("fetch", vi.fn(async () => new Response(body, { status: 200, headers })));
+  }
+
+  it("hands the answer over piece by piece, in order, with its length when declared", async () => {
+    for (const [headers, length] of [
+      [{ "Content-Type": "application/octet-stream", "Content-Length": "5" }, 5],
+      [{ "Content-Type": "application/octet-stream" }, null],
+    ] as const) {
+      streamed([[1, 2], [3], [4, 5]], headers);
+      const seen: [number[], number | null][] = [];
+      await invokeBytes("read_packed_separation_plates", { handle: "plates-1" }, (bytes, declared) =>
+        seen.push([[...bytes], declared]),
+      );
+      expect(seen).toEqual([
+        [[1, 2], length],
+        [[3], length],
+        [[4, 5], length],
+      ]);
+    }
+  });
+
+  it("rejects with the error text, with the network's message, or with what the receiver threw", async () => {
+    answer(400, JSON.stringify("These plates are no longer kept. Render the page's separations again."), "application/json");
+    const ignore = () => {};
+    await expect(invokeBytes("read_packed_separation_plates", { handle: "plates-1" }, ignore)).rejects.toBe(
+      "These plates are no longer kept. Render the page's separations again.",
+    );
+    streamed([[1]], { "Content-Type": "application/octet-stream" }, true);
+    await expect(invokeBytes("read_packed_separation_plates", { handle: "plates-1" }, ignore)).rejects.toBe(
+      "network error",
+    );
+    streamed([[1], [2]], { "Content-Type": "application/octet-stream" });
+    const pieces: number[] = [];
+    const refusing = (bytes: Uint8Array) => {
+      pieces.push(bytes[0]);
+      throw "Damaged.";
+    };
+    await expect(invokeBytes("read_packed_separation_plates", { handle: "plates-1" }, refusing)).rejects.toBe(
+      "Damaged.",
+    );
+    expect(pieces).toEqual([1]);
   });
 });
 

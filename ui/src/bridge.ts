@@ -36,6 +36,32 @@ export type Invoke = <C extends CommandName>(
   ...args: keyof CommandArguments<C> extends never ? [] : [CommandArguments<C>]
 ) => Promise<CommandResult<C>>;
 
+/** The commands whose answer is raw bytes. */
+export type BytesCommandName = {
+  [C in CommandName]: CommandResult<C> extends ArrayBuffer ? C : never;
+}[CommandName];
+
+/**
+ * A bytes command whose answer is handed over as it comes, piece by piece
+ * in order, so that work on the first bytes need not wait for the last;
+ * `length` is the whole answer's, when known beforehand. Resolves once the
+ * last piece has been handed over, rejecting as `invoke` does, or with what
+ * `onBytes` threw.
+ */
+export type InvokeBytes = <C extends BytesCommandName>(
+  name: C,
+  args: CommandArguments<C>,
+  onBytes: (bytes: Uint8Array, length: number | null) => void,
+) => Promise<void>;
+
+/** Bytes commands through `invoke`, the whole answer as one piece: for an `invoke` that is not the bridge's own. */
+export function bytesThroughInvoke(invoke: Invoke): InvokeBytes {
+  return async (name, args, onBytes) => {
+    const answer = (await (invoke as (name: string, args: object) => Promise<unknown>)(name, args)) as ArrayBuffer;
+    onBytes(new Uint8Array(answer), answer.byteLength);
+  };
+}
+
 /** The events the core sends the page (the update's progress is the shell's own). */
 export type EventName = Exclude<(typeof contractEventNames)[number], typeof updateProgressEvent>;
 
@@ -54,10 +80,9 @@ declare global {
   }
 }
 
-async function invokeByName(name: string, args: object = {}): Promise<unknown> {
-  let response: Response;
+async function post(name: string, args: object): Promise<Response> {
   try {
-    response = await fetch(`/ipc/${name}`, {
+    return await fetch(`/ipc/${name}`, {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify(args),
@@ -65,6 +90,10 @@ async function invokeByName(name: string, args: object = {}): Promise<unknown> {
   } catch (error) {
     throw errorText(error);
   }
+}
+
+async function invokeByName(name: string, args: object = {}): Promise<unknown> {
+  const response = await post(name, args);
   const contentType = response.headers.get("Content-Type") ?? "";
   if (response.ok) {
     if (contentType.startsWith("application/octet-stream")) {
@@ -75,7 +104,40 @@ async function invokeByName(name: string, args: object = {}): Promise<unknown> {
   throw rejectionText(await response.text());
 }
 
+async function invokeBytesByName(
+  name: string,
+  args: object,
+  onBytes: (bytes: Uint8Array, length: number | null) => void,
+): Promise<void> {
+  const response = await post(name, args);
+  if (!response.ok) throw rejectionText(await response.text());
+  const declared = Number(response.headers.get("Content-Length") ?? Number.NaN);
+  const length = Number.isSafeInteger(declared) && declared >= 0 ? declared : null;
+  if (!response.body) {
+    onBytes(new Uint8Array(await response.arrayBuffer()), length);
+    return;
+  }
+  const reader = response.body.getReader();
+  for (;;) {
+    let read: ReadableStreamReadResult<Uint8Array>;
+    try {
+      read = await reader.read();
+    } catch (error) {
+      throw errorText(error);
+    }
+    if (read.done) return;
+    try {
+      onBytes(read.value, length);
+    } catch (error) {
+      // The rest is not wanted.
+      reader.cancel().catch(() => {});
+      throw error;
+    }
+  }
+}
+
 export const invoke = invokeByName as Invoke;
+export const invokeBytes = invokeBytesByName as InvokeBytes;
 
 /** The error text of a failed command: the body is a JSON string. */
 export function rejectionText(body: string): string {

@@ -1,14 +1,14 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
-import { invoke } from "./bridge";
+import { invoke, invokeBytes } from "./bridge";
 import { prepareNameFit } from "./components/useNameFit";
 import { prepareNumberFormats } from "./format";
 import { createPage } from "./page";
 import { startPdfWorker } from "./preview/pdfjs";
 import "./styles.css";
 
-const page = createPage(invoke);
+const page = createPage(invoke, undefined, undefined, undefined, invokeBytes);
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <App page={page} />

@@ -10,11 +10,13 @@ import { createRenameActions, type RenameActions } from "./state/renameActions";
 import { createStore, useStore, type Store } from "./state/store";
 import { createUpdateActions, type UpdateActions } from "./state/updateActions";
 import { createViewActions, type ViewActions } from "./state/viewActions";
-import { shellUpdater, type Invoke, type ShellUpdater } from "./bridge";
+import { bytesThroughInvoke, shellUpdater, type Invoke, type InvokeBytes, type ShellUpdater } from "./bridge";
 
 export interface Page {
   store: Store<PageState>;
   invoke: Invoke;
+  /** Bytes commands answered piece by piece as they come. */
+  invokeBytes: InvokeBytes;
   documents: DocumentActions;
   view: ViewActions;
   rename: RenameActions;
@@ -29,12 +31,14 @@ export function createPage(
   initial: PageState = initialPageState(),
   updater: ShellUpdater = shellUpdater,
   scheduleFrame: ScheduleFrame = nextAnimationFrame,
+  invokeBytes: InvokeBytes = bytesThroughInvoke(invoke),
 ): Page {
   const store = createStore(initial);
   const checks = createCheckActions(store, invoke);
   return {
     store,
     invoke,
+    invokeBytes,
     documents: createDocumentActions(store, invoke, scheduleFrame, {
       inspected: checks.checkInspectedInBatch,
       batchEnded: checks.batchEnded,

@@ -39,7 +39,7 @@ function reportPageSize(page: PageInfo | null): { width: number; height: number 
 }
 
 export function PageView() {
-  const { store, invoke, view } = usePage();
+  const { store, invoke, invokeBytes, view } = usePage();
   const pdf = usePageState((state) => state.pdf);
   const pageNumber = usePageState((state) => state.pageNumber);
   const selectedPath = usePageState((state) => state.selectedPath);
@@ -65,7 +65,8 @@ export function PageView() {
   const sheetRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const zoomRef = useRef<HTMLDivElement>(null);
-  const surface = useElementSize(surfaceRef, initialSurface);
+  // The separations panel takes room from the page as it is shown or hidden.
+  const surface = useElementSize(surfaceRef, initialSurface, separationsView);
   const pageFailed = useCallback(
     (failedPage: number, verb: string) => {
       const path = store.get().selectedPath;
@@ -101,7 +102,7 @@ export function PageView() {
     const expected = expectedSeparations(record, dpi, spotInkCount);
     return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId, expected };
   }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount, pageRecord]);
-  const separations = useSeparations(separationsWanted, invoke, platesOff);
+  const separations = useSeparations(separationsWanted, invoke, invokeBytes, platesOff);
   const picture = separationsView ? separations.picture : null;
   const readout = useMemo(createInkReadoutStore, []);
   const readoutId = useId();

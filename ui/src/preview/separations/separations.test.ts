@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { createPage } from "../../page";
 import { a4Page, emptyReport } from "../../testing/reportFixture";
 import { multiplyPlate, paperWord } from "./multiplyPlate";
-import { unpackBits } from "./unpackBits";
+import { PlateUnpacker, type MultipliedInto } from "./unpackBits";
 import { cmykOnScreen, plateColour, processInkColours } from "./inkColours";
 import { inkAt, inkReadingText, platePixel } from "./inkAt";
 import { plateColourWords } from "./separationsPicture";
@@ -129,25 +129,93 @@ describe("the composite worked out in the page's memory", () => {
   });
 });
 
-describe("a packed plate", () => {
+/** One plate of `length` pixels packed alone in the whole of `packed`, unpacked at once; null when it holds more or less. */
+function unpackPlate(packed: Uint8Array, length: number, zeros?: Uint8Array, into?: MultipliedInto): Uint8Array | null {
+  const unpacker = new PlateUnpacker(length, zeros, into);
+  return unpacker.unpack(packed, 0) === packed.length && unpacker.done ? unpacker.ink : null;
+}
+
+/** PackBits as the core packs: runs of three or more, the rest copied. */
+function packBits(bytes: Uint8Array): number[] {
+  const packed: number[] = [];
+  for (let from = 0; from < bytes.length; ) {
+    let run = 1;
+    while (from + run < bytes.length && run < 128 && bytes[from + run] === bytes[from]) run += 1;
+    if (run >= 3) {
+      packed.push(257 - run, bytes[from]);
+    } else {
+      packed.push(run - 1, ...bytes.subarray(from, from + run));
+    }
+    from += run;
+  }
+  return packed;
+}
+
+describe("packed plates", () => {
   it.each([
     ["runs and literals", [0xfe, 0, 0x02, 1, 2, 3, 0x81, 255], 3 + 3 + 128, true],
     ["nothing", [], 0, true],
     ["too few bytes for its length", [0xfe, 0], 4, false],
-    ["more than its length", [0xfd, 5], 3, false],
+    ["more than its length in one run", [0xfd, 5], 3, false],
+    ["more than its length in a literal", [0x03, 1, 2, 3, 4], 3, false],
     ["a literal cut short", [0x05, 1, 2], 6, false],
     ["a run without its value", [0xfe], 3, false],
     ["the header 128", [0x80, 1], 1, false],
   ])("%s", (_label, packed, length, fits) => {
     // Into a new array, and into zeros made ready beforehand, as long or longer.
     for (const zeros of [undefined, new Uint8Array(length), new Uint8Array(length + 50)]) {
-      const bytes = unpackBits(Uint8Array.from(packed), length, zeros);
-      expect(bytes !== null).toBe(fits);
-      if (bytes) expect(bytes.length).toBe(length);
-      if (bytes && length > 0) {
-        expect(Array.from(bytes.subarray(0, 6))).toEqual([0, 0, 0, 1, 2, 3]);
-        expect(bytes[length - 1]).toBe(255);
+      const ink = unpackPlate(Uint8Array.from(packed), length, zeros);
+      expect(ink !== null).toBe(fits);
+      if (!ink) continue;
+      expect(ink.length).toBe(length);
+      if (length > 0) {
+        expect(Array.from(ink.subarray(0, 6))).toEqual([0, 0, 0, 1, 2, 3]);
+        expect(ink[length - 1]).toBe(255);
       }
+    }
+  });
+
+  it("come one after another, each ending where its pixels do", () => {
+    // Two plates of 4 pixels: [9 9 9 9] as a run, [0 1 2 0] as a literal.
+    const packed = Uint8Array.from([0xfd, 9, 0x03, 0, 1, 2, 0]);
+    const first = new PlateUnpacker(4);
+    const end = first.unpack(packed, 0);
+    expect(first.done).toBe(true);
+    expect(Array.from(first.ink)).toEqual([9, 9, 9, 9]);
+    const second = new PlateUnpacker(4);
+    expect(second.unpack(packed, end ?? 0)).toBe(packed.length);
+    expect(Array.from(second.ink)).toEqual([0, 1, 2, 0]);
+    // A run that would cross into the next plate is damage, not the next plate's start.
+    expect(new PlateUnpacker(4).unpack(Uint8Array.from([0xfb, 9]), 0)).toBeNull();
+  });
+
+  it("multiply the composite as they are unpacked, exactly as the unpacked plate would, in pieces cut anywhere", () => {
+    // Runs and literals of ink, paper among them, over a composite with areas of colour.
+    const ink = Uint8Array.from({ length: 300 }, (_, pixel) =>
+      pixel < 40 ? 0 : pixel < 170 ? 200 : pixel < 180 ? (pixel * 37) % 256 : pixel < 250 ? 0 : 255,
+    );
+    const packed = Uint8Array.from(packBits(ink));
+    const under = Uint32Array.from({ length: 300 }, (_, pixel) =>
+      pixel < 100 ? paperWord : pixel < 200 ? 0xff3366cc : 0xff0000ff,
+    );
+    const colourWords = plateColourWords(processInkColours.Cyan);
+    const expected = under.slice();
+    multiplyPlate(expected, ink, colourWords);
+    // Whole, and as the bytes come: cut once at every place, and one byte at a time.
+    const cuts = [[], ...Array.from({ length: packed.length - 1 }, (_, at) => [at + 1]), Array.from(packed.keys())];
+    for (const cut of cuts) {
+      const composite = under.slice();
+      const unpacker = new PlateUnpacker(ink.length, undefined, { composite, colourWords });
+      let from = 0;
+      for (const available of [...cut, packed.length]) {
+        const stopped = unpacker.unpack(packed, from, available);
+        expect(stopped).not.toBeNull();
+        from = stopped ?? 0;
+      }
+      expect(from, `cut at ${cut.join(" ")}`).toBe(packed.length);
+      expect(unpacker.done).toBe(true);
+      expect(Array.from(unpacker.ink)).toEqual(Array.from(ink));
+      expect(Array.from(composite)).toEqual(Array.from(expected));
     }
   });
 });

@@ -6,6 +6,7 @@
 // only, so a plate's array is still all zeros and the composite's still
 // paper white.
 import { paperWord } from "./multiplyPlate";
+import { nextTask } from "./nextTask";
 
 /**
  * The pixels the plates most likely have across `points` at `dpi`: the core
@@ -15,8 +16,6 @@ import { paperWord } from "./multiplyPlate";
 export function renderedPixels(points: number, dpi: number): number {
   return Math.floor(Math.round((Math.abs(points) / 72) * dpi * 2) / 2);
 }
-
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** A canvas painted white all over, which has its memory from then on. */
 function paperCanvas(width: number, height: number): HTMLCanvasElement | null {

@@ -2,12 +2,12 @@
 // plate's ink and the total ink at once, and, once the first composite is
 // on screen, each plate's picture in its ink's colour, which later
 // composites are drawn from.
-import { errorText, type CommandResult, type Invoke } from "../../bridge";
+import { errorText, type CommandResult, type Invoke, type InvokeBytes } from "../../bridge";
 import type { PlateFigures } from "../../contract/generated";
 import { inkFactor, plateColour, type Rgb } from "./inkColours";
-import { multiplyPlate } from "./multiplyPlate";
+import { nextTask } from "./nextTask";
 import { releaseCanvas, SeparationsMemory } from "./separationsMemory";
-import { unpackBits } from "./unpackBits";
+import { PlateUnpacker } from "./unpackBits";
 
 export type SeparationsRender = CommandResult<"render_separations">;
 
@@ -107,7 +107,7 @@ function releasePlate(plate: PlatePicture): void {
 export async function makePlatePictures(picture: SeparationsPicture, wanted: () => boolean): Promise<void> {
   const { width, height } = picture.render;
   for (const plate of picture.plates) {
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    await nextTask();
     if (!wanted()) return;
     plate.picture ??= platePicture(plate.ink, plate.colourWords, width, height);
   }
@@ -123,17 +123,35 @@ function compositeImage(composite: Uint32Array, width: number, height: number): 
   }
 }
 
+/** The bytes that have come so far, in one array; as long as the answer when its length is known. */
+class ComingBytes {
+  bytes = new Uint8Array(0);
+  received = 0;
+
+  add(piece: Uint8Array, length: number | null): void {
+    const needed = this.received + piece.length;
+    if (needed > this.bytes.length) {
+      const grown = new Uint8Array(Math.max(needed, length ?? 0, this.bytes.length * 2));
+      grown.set(this.bytes.subarray(0, this.received));
+      this.bytes = grown;
+    }
+    this.bytes.set(piece, this.received);
+    this.received = needed;
+  }
+}
+
 /**
- * Renders the page's plates in the core and fetches them, multiplying each
- * one into the first composite, unless it is in `platesOff`, as soon as it
- * has come while the others are still on their way; then the core lets its
- * copy go. While the core renders, the memory `expected` says the plates
+ * Renders the page's plates in the core and fetches them all in one
+ * answer; then the core lets its copy go. Each plate is unpacked as its
+ * bytes come and, unless it is in `platesOff`, multiplied into the first
+ * composite. While the core renders, the memory `expected` says the plates
  * will need is made ready. Rejects with an error text; a signal aborted on
  * the way rejects with null.
  */
 export async function loadSeparations(
   request: SeparationsRequest,
   invoke: Invoke,
+  invokeBytes: InvokeBytes,
   signal: AbortSignal,
   platesOff: ReadonlySet<string>,
   expected: SeparationsExpected | null = null,
@@ -150,43 +168,54 @@ export async function loadSeparations(
     memory.stop();
   }
   if (signal.aborted) throw null;
+  const damaged = `The plates of page ${request.page} came back damaged; show the separations again.`;
   const { width, height } = render;
   const pixels = width * height;
-  let composite: Uint32Array | null = null;
-  const plates: (PlatePicture | null)[] = render.separations.plates.map(() => null);
-  // Once one plate failed, those still coming are not made into pictures.
-  let failed = false;
-  const fetchPlate = async (figures: PlateFigures, index: number) => {
-    let bytes: ArrayBuffer;
-    try {
-      bytes = await invoke("read_packed_separation_plate", { handle: render.handle, plate: index });
-    } catch (error) {
-      throw errorText(error);
-    }
+  const composite = memory.takeComposite(pixels);
+  const wanted = render.separations.plates;
+  const plates: PlatePicture[] = [];
+  const coming = new ComingBytes();
+  // Where the plate being unpacked, plates.length, goes on in the bytes.
+  let from = 0;
+  let unpacking: { plate: Omit<PlatePicture, "ink">; unpacker: PlateUnpacker } | null = null;
+  const unpackComing = (piece: Uint8Array, length: number | null) => {
     if (signal.aborted) throw null;
-    if (failed) return;
-    const ink =
-      bytes instanceof ArrayBuffer ? unpackBits(new Uint8Array(bytes), pixels, memory.takePlate(pixels)) : null;
-    if (!ink) throw `The plates of page ${request.page} came back damaged; show the separations again.`;
-    const colourWords = plateColourWords(plateColour(figures));
-    composite ??= memory.takeComposite(pixels);
-    if (!platesOff.has(figures.name)) multiplyPlate(composite, ink, colourWords);
-    plates[index] = { figures, colour: plateColour(figures), colourWords, ink, picture: null };
+    coming.add(piece, length);
+    while (plates.length < wanted.length && from < coming.received) {
+      if (!unpacking) {
+        const figures = wanted[plates.length];
+        const colour = plateColour(figures);
+        const colourWords = plateColourWords(colour);
+        const into = platesOff.has(figures.name) ? undefined : { composite, colourWords };
+        unpacking = {
+          plate: { figures, colour, colourWords, picture: null },
+          unpacker: new PlateUnpacker(pixels, memory.takePlate(pixels), into),
+        };
+      }
+      const { plate, unpacker } = unpacking;
+      const stopped = unpacker.unpack(coming.bytes, from, coming.received);
+      if (stopped === null) throw damaged;
+      from = stopped;
+      if (!unpacker.done) return;
+      plates.push({ ...plate, ink: unpacker.ink });
+      unpacking = null;
+    }
+    if (from < coming.received) throw damaged;
   };
   try {
-    // Every plate is asked for at once, before any is worked on.
-    await Promise.all(render.separations.plates.map(fetchPlate));
+    await invokeBytes("read_packed_separation_plates", { handle: render.handle }, unpackComing);
   } catch (error) {
-    failed = true;
-    throw error;
+    if (signal.aborted) throw null;
+    throw error === damaged ? damaged : errorText(error);
   } finally {
     invoke("release_separation_plates", { handle: render.handle }).catch(() => {});
   }
-  composite ??= memory.takeComposite(pixels);
+  if (signal.aborted) throw null;
+  if (plates.length < wanted.length) throw damaged;
   return {
     ...request,
     render,
-    plates: plates as PlatePicture[],
+    plates,
     total: null,
     firstComposite: { image: compositeImage(composite, width, height), off: new Set(platesOff) },
     compositeCanvas: memory.takeCanvas(width, height),

@@ -1,34 +1,122 @@
-// A plate as read_packed_separation_plate answers it, PackBits unpacked: a
-// header n from 0 to 127 copies the next n + 1 bytes, from 129 to 255
-// repeats the next byte 257 - n times.
+// Plates as read_packed_separation_plates answers them, PackBits unpacked:
+// a header n from 0 to 127 copies the next n + 1 bytes, from 129 to 255
+// repeats the next byte 257 - n times. The plates come one after another,
+// each ending where its pixels do, and are unpacked as their bytes come.
+import { multipliedWord } from "./multiplyPlate";
 
-/**
- * The `length` bytes packed in `packed`, written into `zeros` (all zero, at
- * least `length` long) when given, else into a new array; null when they
- * do not unpack to exactly that many.
- */
-export function unpackBits(packed: Uint8Array, length: number, zeros?: Uint8Array): Uint8Array | null {
-  const bytes = zeros && zeros.length >= length ? zeros.subarray(0, length) : new Uint8Array(length);
-  let from = 0;
-  let to = 0;
-  while (from < packed.length) {
-    const header = packed[from++];
-    if (header < 128) {
-      const count = header + 1;
-      if (from + count > packed.length || to + count > length) return null;
-      bytes.set(packed.subarray(from, from + count), to);
-      from += count;
-      to += count;
-    } else if (header > 128) {
-      const count = 257 - header;
-      if (from >= packed.length || to + count > length) return null;
-      const value = packed[from++];
-      // The array is all zeros: paper needs no writing.
-      if (value !== 0) bytes.fill(value, to, to + count);
-      to += count;
-    } else {
-      return null;
-    }
+/** A composite multiplied by the plate's ink as it is unpacked, as multiplyPlate would. */
+export interface MultipliedInto {
+  composite: Uint32Array;
+  /** The plate's colour word for each ink value (plateColourWords). */
+  colourWords: Uint32Array;
+}
+
+/** One plate unpacked piece by piece, as much as the bytes come to at a time. */
+export class PlateUnpacker {
+  /** 0 for no ink to 255 for full ink, row by row from the top; whole once `done`. */
+  readonly ink: Uint8Array;
+  private filled = 0;
+  private lastUnder = -1;
+  private lastOver = -1;
+  private lastProduct = 0;
+
+  /**
+   * For a plate of `length` pixels, written into `zeros` (all zero, at
+   * least `length` long) when given, else into a new array, and multiplied
+   * into `into` when given.
+   */
+  constructor(
+    length: number,
+    zeros?: Uint8Array,
+    private readonly into?: MultipliedInto,
+  ) {
+    this.ink = zeros && zeros.length >= length ? zeros.subarray(0, length) : new Uint8Array(length);
   }
-  return to === length ? bytes : null;
+
+  get done(): boolean {
+    return this.filled === this.ink.length;
+  }
+
+  /**
+   * Unpacks the plate's sequence from `from` on, as far as the bytes before
+   * `available` hold whole runs and copies, and no further than the plate's
+   * end. Returns where it stopped, for the next call or the next plate; null
+   * when the bytes cannot be this plate's. A run of paper costs nothing,
+   * and a run of ink one product.
+   */
+  unpack(packed: Uint8Array, from: number, available: number = packed.length): number | null {
+    const { ink } = this;
+    const length = ink.length;
+    const composite = this.into?.composite;
+    const words = this.into?.colourWords;
+    let at = from;
+    let to = this.filled;
+    let { lastUnder, lastOver, lastProduct } = this;
+    let damaged = false;
+    while (to < length && at < available) {
+      const header = packed[at];
+      if (header < 128) {
+        const count = header + 1;
+        if (to + count > length) {
+          damaged = true;
+          break;
+        }
+        if (at + 1 + count > available) break;
+        at += 1;
+        const end = to + count;
+        if (composite && words) {
+          for (; to < end; to += 1) {
+            const value = packed[at++];
+            if (value === 0) continue;
+            ink[to] = value;
+            const under = composite[to];
+            const over = words[value];
+            if (under !== lastUnder || over !== lastOver) {
+              lastUnder = under;
+              lastOver = over;
+              lastProduct = multipliedWord(under, over);
+            }
+            composite[to] = lastProduct;
+          }
+        } else {
+          for (; to < end; to += 1) ink[to] = packed[at++];
+        }
+      } else if (header > 128) {
+        const count = 257 - header;
+        if (to + count > length) {
+          damaged = true;
+          break;
+        }
+        if (at + 2 > available) break;
+        const value = packed[at + 1];
+        at += 2;
+        const end = to + count;
+        // The array is all zeros: paper needs no writing.
+        if (value !== 0) {
+          ink.fill(value, to, end);
+          if (composite && words) {
+            const over = words[value];
+            for (let pixel = to; pixel < end; pixel += 1) {
+              const under = composite[pixel];
+              if (under !== lastUnder || over !== lastOver) {
+                lastUnder = under;
+                lastOver = over;
+                lastProduct = multipliedWord(under, over);
+              }
+              composite[pixel] = lastProduct;
+            }
+          }
+        }
+        to = end;
+      } else {
+        damaged = true;
+        break;
+      }
+    }
+    this.filled = to;
+    this.lastUnder = lastUnder;
+    this.lastOver = lastOver;
+    this.lastProduct = lastProduct;
+    return damaged ? null : at;
+  }
 }

@@ -5,7 +5,7 @@
 // the view is left, are let go.
 import { useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import type { Invoke } from "../../bridge";
+import type { Invoke, InvokeBytes } from "../../bridge";
 import {
   loadSeparations,
   makePlatePictures,
@@ -44,6 +44,7 @@ const idle: SeparationsState = { picture: null, picturesMade: false, loadingDpi:
 export function useSeparations(
   wanted: SeparationsWanted | null,
   invoke: Invoke,
+  invokeBytes: InvokeBytes,
   platesOff: ReadonlySet<string>,
 ): SeparationsState {
   const [state, setState] = useState<SeparationsState>(idle);
@@ -77,7 +78,7 @@ export function useSeparations(
     const start = () => {
       performance.mark(separationsRequestedMark, { detail: { page, dpi } });
       const expected = expectedNow.current;
-      loadSeparations({ path, page, dpi }, invoke, controller.signal, platesOffNow.current, expected).then(
+      loadSeparations({ path, page, dpi }, invoke, invokeBytes, controller.signal, platesOffNow.current, expected).then(
         (picture) => {
           if (controller.signal.aborted) {
             releasePicture(picture);
@@ -102,23 +103,24 @@ export function useSeparations(
         },
       );
     };
-    // A new page waits two frames: the view laid out anew (its panel shown
-    // or the window resized) may still change the resolution it asks for.
+    // A new page starts once this task is over: the view's own layout
+    // (its panel shown) is measured before the frame, and may still change
+    // the resolution asked for in this same task.
     let timer = 0;
-    let frame = 0;
+    let cancelled = false;
     if (samePage) {
       timer = window.setTimeout(start, separationsSettleMs);
     } else {
-      frame = requestAnimationFrame(() => {
-        frame = requestAnimationFrame(start);
+      queueMicrotask(() => {
+        if (!cancelled) start();
       });
     }
     return () => {
       window.clearTimeout(timer);
-      cancelAnimationFrame(frame);
+      cancelled = true;
       controller.abort();
     };
-  }, [path, page, dpi, profile, invoke]);
+  }, [path, page, dpi, profile, invoke, invokeBytes]);
 
   useEffect(
     () => () => {

@@ -8,6 +8,7 @@ import { inkFactor, plateColour, type Rgb } from "./inkColours";
 import { nextTask } from "./nextTask";
 import { releaseCanvas, SeparationsMemory } from "./separationsMemory";
 import { PlateUnpacker } from "./unpackBits";
+import { warmUnpacking } from "./warmUnpacking";
 
 export type SeparationsRender = CommandResult<"render_separations">;
 
@@ -145,8 +146,8 @@ class ComingBytes {
  * answer; then the core lets its copy go. Each plate is unpacked as its
  * bytes come and, unless it is in `platesOff`, multiplied into the first
  * composite. While the core renders, the memory `expected` says the plates
- * will need is made ready. Rejects with an error text; a signal aborted on
- * the way rejects with null.
+ * will need is made ready, then the code that unpacks them. Rejects with an
+ * error text; a signal aborted on the way rejects with null.
  */
 export async function loadSeparations(
   request: SeparationsRequest,
@@ -158,13 +159,15 @@ export async function loadSeparations(
 ): Promise<SeparationsPicture> {
   const memory = new SeparationsMemory(expected?.width ?? 0, expected?.height ?? 0, expected?.plates ?? 0);
   let render: SeparationsRender;
+  let rendered = false;
   try {
     const rendering = invoke("render_separations", { ...request, profile: null });
-    void memory.prepare();
+    void memory.prepare().then(() => warmUnpacking(() => rendered));
     render = await rendering;
   } catch (error) {
     throw errorText(error);
   } finally {
+    rendered = true;
     memory.stop();
   }
   if (signal.aborted) throw null;

@@ -50,6 +50,9 @@ COMMANDS = [
     "render_separations\n{\"path\":\"/tmp/job.pdf\",\"page\":1,\"dpi\":150,\"profile\":null}",
     "render_separations\n{\"path\":\"/tmp/job.pdf\",\"page\":0,\"dpi\":1e9,\"profile\":7}",
     "read_separation_plate\n{\"handle\":\"plates-1\",\"plate\":18446744073709551615}",
+    "read_packed_separation_plate\n{\"handle\":\"plates-1\",\"plate\":0}",
+    "read_packed_separation_plates\n{\"handle\":\"plates-18446744073709551616\"}",
+    "release_separation_plates\n{\"handle\":[\"plates-1\"]}",
     "separations_coverage\n{\"path\":\"/tmp/job.pdf\",\"dpi\":72,\"render\":true}",
     "separations_coverage\n{\"path\":\"/tmp/job.pdf\",\"dpi\":null,\"render\":false}",
 ]

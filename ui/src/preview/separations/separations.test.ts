@@ -252,6 +252,17 @@ describe("memory made ready while the core renders", () => {
     expect(unknown.takePlate(0)).toBeUndefined();
   });
 
+  it("lets go of what was made ready and not taken once released", async () => {
+    const memory = new SeparationsMemory(10, 10, 2);
+    await memory.prepare();
+    const composite = memory.takeComposite(100);
+    memory.release();
+    expect(memory.takePlate(100)).toBeUndefined();
+    // The composite taken stays its taker's; a new one is made after.
+    expect(composite.every((word) => word === paperWord)).toBe(true);
+    expect(memory.takeComposite(100).buffer).not.toBe(composite.buffer);
+  });
+
   it("expects the area the core renders, the bleed box else the crop box, in pixels as shown", () => {
     // As Ghostscript made them at 150 dpi: A4 is 1240 × 1754, not 1241 × 1755.
     const made = [595.276, 841.89, 595, 842, 100.9, 200.6].map((points) => renderedPixels(points, 150));

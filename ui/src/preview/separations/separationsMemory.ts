@@ -72,6 +72,15 @@ export class SeparationsMemory {
     this.stopped = true;
   }
 
+  /** Nothing more is made ready, and what was and is not taken is let go at once. */
+  release(): void {
+    this.stop();
+    if (this.canvas) releaseCanvas(this.canvas);
+    this.canvas = null;
+    this.composite = null;
+    this.plates.length = 0;
+  }
+
   /** The canvas made ready, when it is `width` × `height`; else it is let go. */
   takeCanvas(width: number, height: number): HTMLCanvasElement | null {
     const ready = this.canvas;

@@ -158,6 +158,22 @@ export async function loadSeparations(
   expected: SeparationsExpected | null = null,
 ): Promise<SeparationsPicture> {
   const memory = new SeparationsMemory(expected?.width ?? 0, expected?.height ?? 0, expected?.plates ?? 0);
+  try {
+    return await renderAndFetch(request, invoke, invokeBytes, signal, platesOff, memory);
+  } finally {
+    // What was made ready and not taken, after a failure or an abort.
+    memory.release();
+  }
+}
+
+async function renderAndFetch(
+  request: SeparationsRequest,
+  invoke: Invoke,
+  invokeBytes: InvokeBytes,
+  signal: AbortSignal,
+  platesOff: ReadonlySet<string>,
+  memory: SeparationsMemory,
+): Promise<SeparationsPicture> {
   let render: SeparationsRender;
   let rendered = false;
   try {

@@ -1,11 +1,22 @@
 // Injected into the page by veltrine-probe for the separations test: reports,
 // each time it changes, whether the page shows its document, whether the
 // separations view is on, how much ink the composite canvas holds (its
-// pixels sampled, those darker than paper counted), the plates listed and
-// whether a render is on its way.
+// pixels sampled, those darker than paper counted), the plates listed,
+// whether a render is on its way and the length the plates' answer
+// declared, which the page sizes its reading by.
 (() => {
+  const pageFetch = window.fetch.bind(window);
   const report = (fields) =>
-    fetch("/ipc/probe:report", { method: "POST", body: JSON.stringify(fields) }).catch(() => {});
+    pageFetch("/ipc/probe:report", { method: "POST", body: JSON.stringify(fields) }).catch(() => {});
+
+  let platesLength = null;
+  window.fetch = async (resource, options) => {
+    const response = await pageFetch(resource, options);
+    if (String(resource).endsWith("/ipc/read_packed_separation_plates")) {
+      platesLength = response.headers.get("Content-Length");
+    }
+    return response;
+  };
 
   function compositeInk() {
     const canvas = document.querySelector(".separations-composite[data-drawn='true']");
@@ -31,6 +42,7 @@
       plates: [...document.querySelectorAll(".plate-row .plate-name")].map((name) => name.textContent),
       loading: document.querySelector(".separations-rendering") !== null,
       notice: document.querySelector(".viewer-notice")?.textContent ?? "",
+      platesLength,
     };
     const text = JSON.stringify(shown);
     if (text !== last) {

@@ -56,7 +56,7 @@ window=$(wait_for_window Veltrine) || fail "no window titled Veltrine"
 wait_shown '.title == "squares.pdf" and .pageDrawn' >/dev/null
 press "$window" ctrl+y
 shown=$(wait_shown '.separations and .compositeInk != null and .compositeInk > 500 and (.loading | not)
-  and .plates == ["Cyan", "Magenta", "Yellow", "Black", "Gold"]')
+  and .plates == ["Cyan", "Magenta", "Yellow", "Black", "Gold"] and (.platesLength // "0" | tonumber) > 0')
 import -window "$window" "$artifacts/separations-window.png"
 echo "separations shown: $shown"
 

@@ -47,6 +47,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeResponse
                                 content_security_policy.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    // The page sizes what it reads piece by piece from the whole length.
+    soup_message_headers_set_content_length(headers, length);
     webkit_uri_scheme_response_set_http_headers(answer, headers);
     webkit_uri_scheme_request_finish_with_response(request, answer);
     g_object_unref(answer);

@@ -14,6 +14,10 @@
 // The profile chosen has no total ink rule, so the check on opening renders
 // nothing in advance. VERBOSE=1 also prints each round's parts: the render,
 // the plates' trip after it, and the unpacking and drawing after they came.
+// SPLIT_PROCESSORS=1 keeps the core (the bridge and its Ghostscript) on
+// processor 1 and the browser on processor 0, so that where each lands
+// from one render to the next, on processors of different speeds, does not
+// decide the figures.
 //
 //   node bench/ui_separations_bench.mjs [ROUNDS]   (needs ui/dist and build/tools/veltrine-bridge)
 import { execFileSync } from "node:child_process";
@@ -71,6 +75,14 @@ try {
   if (chosen.status !== 200) throw new Error(`select_profile: ${JSON.stringify(chosen.body)}`);
   await page.reload();
   await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
+  if (process.env.SPLIT_PROCESSORS) {
+    const pin = (processor, pids) => {
+      for (const pid of pids) execFileSync("taskset", ["-a", "-p", "-c", processor, pid], { stdio: "ignore" });
+    };
+    const pids = (name) => execFileSync("pgrep", ["-f", name], { encoding: "utf8" }).split(/\s+/).filter(Boolean);
+    pin("1", pids("veltrine-bridge"));
+    pin("0", pids("chromium"));
+  }
   await page.getByRole("button", { name: "Hide inspector" }).click();
   await bridge.queueDialog({ paths: [...viewed, ...direct] });
   await page.getByRole("button", { name: "Add PDFs" }).click();

@@ -2,18 +2,21 @@
 // The separations view, through veltrine-bridge in Chromium, on an A4 page of
 // CMYK and spot fills drawn at 150 dpi (a window of 1600 × 1000 at device
 // pixel ratio 2, the inspector hidden):
-//   - from choosing Separations to the first composite drawn, against the
+// Each composite is timed to the end of the frame that shows it: the frame
+// after the view's "drawn" mark, its painting on the page's thread done.
+//   - from choosing Separations to the first composite shown, against the
 //     core's own render of the same page at the same resolution
 //     (render_separations on a copy of the file, so that neither finds the
 //     other's render kept), in the same run, alternating which goes first;
 //     goal: at most 1.2 times the core's;
 //   - from a pointer move over the composite to the read-out showing the ink
 //     there (goal: within 16 ms, one frame), and to the next frame;
-//   - from clicking a plate's checkbox to the composite drawn again (goal:
+//   - from clicking a plate's checkbox to the composite shown again (goal:
 //     at most 50 ms).
 // The profile chosen has no total ink rule, so the check on opening renders
 // nothing in advance. VERBOSE=1 also prints each round's parts: the render,
-// the plates' trip after it, and the unpacking and drawing after they came.
+// the plates' trip after it, the unpacking and drawing after they came, and
+// the frame that shows the composite.
 // SPLIT_PROCESSORS=1 keeps the core (the bridge and its Ghostscript) on
 // processor 1 and the browser on processor 0, so that where each lands
 // from one render to the next, on processors of different speeds, does not
@@ -68,7 +71,28 @@ try {
     copyFileSync(original, direct[round]);
   }
   const page = await browser.newPage({ viewport: { width: 1600, height: 1000 }, deviceScaleFactor: 2 });
-  await page.addInitScript(() => performance.setResourceTimingBufferSize(100000));
+  await page.addInitScript(() => {
+    performance.setResourceTimingBufferSize(100000);
+    // shownAfterDrawn(): when the frame after the next "drawn" mark has been
+    // painted. The frame is asked for in the mark's own task, and the time
+    // is read in a task that runs before any the page queued.
+    const mark = performance.mark.bind(performance);
+    let onDrawn = null;
+    performance.mark = (name, options) => {
+      const entry = mark(name, options);
+      if (name === "veltrine:separations-drawn" && onDrawn) onDrawn();
+      return entry;
+    };
+    window.shownAfterDrawn = () =>
+      new Promise((resolve) => {
+        onDrawn = () => {
+          onDrawn = null;
+          requestAnimationFrame(() =>
+            scheduler.postTask(() => resolve(performance.now()), { priority: "user-blocking" }),
+          );
+        };
+      });
+  });
   await page.goto(`${bridge.base}/index.html`);
   await page.waitForFunction(() => document.querySelector(".statusbar") !== null);
   const chosen = await bridge.post("/ipc/select_profile", { profile: "pdfx-1a" });
@@ -110,16 +134,15 @@ try {
       const button = [...document.querySelectorAll(".toolbar-text-button")].find(
         (candidate) => candidate.textContent === "Separations",
       );
+      const shown = window.shownAfterDrawn();
       const started = performance.now();
+      window.clickedAt = started;
       button.click();
-      while (performance.getEntriesByName("veltrine:separations-drawn").length === 0) {
-        await new Promise((resolve) => setTimeout(resolve, 2));
-      }
-      return performance.getEntriesByName("veltrine:separations-drawn")[0].startTime - started;
+      return (await shown) - started;
     });
     firstComposite.push(time);
     if (process.env.VERBOSE) {
-      const parts = await page.evaluate(() => {
+      const parts = await page.evaluate((time) => {
         const requested = performance.getEntriesByName("veltrine:separations-requested").at(-1).startTime;
         const drawn = performance.getEntriesByName("veltrine:separations-drawn")[0].startTime;
         const calls = performance.getEntriesByType("resource").filter((entry) => entry.startTime >= requested - 1);
@@ -130,8 +153,9 @@ try {
           render: render.responseEnd - render.startTime,
           plates: platesEnd - render.responseEnd,
           drawing: drawn - platesEnd,
+          shown: window.clickedAt + time - drawn,
         };
-      });
+      }, time);
       console.log(`  round ${round + 1}: ${time.toFixed(0)} ms: ${JSON.stringify(parts)}`);
     }
     if (round % 2 === 0) core.push(await coreRender(direct[round]));
@@ -177,13 +201,10 @@ try {
     const times = [];
     for (let click = 0; click < 30; click += 1) {
       const box = boxes[Math.floor(click / 2) % boxes.length];
-      performance.clearMarks("veltrine:separations-drawn");
+      const shown = window.shownAfterDrawn();
       const started = performance.now();
       box.click();
-      while (performance.getEntriesByName("veltrine:separations-drawn").length === 0) {
-        await new Promise((resolve) => setTimeout(resolve, 1));
-      }
-      times.push(performance.getEntriesByName("veltrine:separations-drawn")[0].startTime - started);
+      times.push((await shown) - started);
       await new Promise((resolve) => requestAnimationFrame(resolve));
     }
     return times;
@@ -199,7 +220,7 @@ try {
   console.log(`A4 page at ${dpi} dpi: ${plates} plates of ${size} pixels; ${rounds} rounds`);
   const ratio = median(firstComposite) / median(core);
   console.log(
-    `choosing Separations → first composite: median ${ms(median(firstComposite))} ` +
+    `choosing Separations → first composite shown: median ${ms(median(firstComposite))} ` +
       `(${firstComposite.map((value) => value.toFixed(0)).join(", ")}); core's render_separations: median ` +
       `${ms(median(core))} (${core.map((value) => value.toFixed(0)).join(", ")}); ratio ${ratio.toFixed(2)} ` +
       `(goal ≤ 1.2) ${ratio <= 1.2 ? "MET" : "MISSED"}`,
@@ -212,7 +233,7 @@ try {
   );
   const slowestToggle = Math.max(...toggles);
   console.log(
-    `plate toggled → composite drawn: median ${ms(median(toggles))}, slowest ${ms(slowestToggle)} over ` +
+    `plate toggled → composite shown: median ${ms(median(toggles))}, slowest ${ms(slowestToggle)} over ` +
       `${toggles.length} clicks (goal ≤ 50 ms) ${slowestToggle <= 50 ? "MET" : "MISSED"}`,
   );
 } finally {

@@ -9,6 +9,7 @@ import { mapRect } from "../viewportMapping";
 import { drawComposite, drawHeat } from "./drawSeparations";
 import { inkAt, platePixel } from "./inkAt";
 import type { InkReadoutStore } from "./inkReadoutStore";
+import { nextTask } from "./nextTask";
 import { releaseCanvas } from "./separationsMemory";
 import type { SeparationsPicture } from "./separationsPicture";
 import { separationsDrawnMark } from "./useSeparations";
@@ -52,10 +53,21 @@ export function SeparationsLayer({
     performance.mark(separationsDrawnMark, { detail: { page: picture.page, dpi: picture.dpi } });
   }, [picture, platesOff, picturesMade]);
 
-  // After the composite is on screen.
+  // Once the composite's frame is drawn: the overlay's work (the total ink
+  // of every pixel) would otherwise hold that frame back.
   useEffect(() => {
     const canvas = heatRef.current;
-    if (canvas) canvas.dataset.over = String(drawHeat(canvas, picture, limitPercent));
+    if (!canvas) return;
+    let wanted = true;
+    const frame = requestAnimationFrame(() => {
+      void nextTask().then(() => {
+        if (wanted) canvas.dataset.over = String(drawHeat(canvas, picture, limitPercent));
+      });
+    });
+    return () => {
+      wanted = false;
+      cancelAnimationFrame(frame);
+    };
   }, [picture, limitPercent]);
 
   // Another page or resolution: the reading is read again at the same place.

@@ -64,6 +64,7 @@ export function PageView() {
   const surfaceRef = useRef<HTMLDivElement>(null);
   const sheetRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
+  const separationsStageRef = useRef<HTMLDivElement>(null);
   const zoomRef = useRef<HTMLDivElement>(null);
   // The separations panel takes room from the page as it is shown or hidden.
   const surface = useElementSize(surfaceRef, initialSurface, separationsView);
@@ -102,7 +103,7 @@ export function PageView() {
     const expected = expectedSeparations(record, dpi, spotInkCount);
     return { path: selectedPath, page: loaded.pageNumber, dpi, profile: profileId, expected };
   }, [separationsView, viewport, loaded, selectedPath, profileId, spotInkCount, pageRecord]);
-  const separations = useSeparations(separationsWanted, invoke, invokeBytes, platesOff);
+  const separations = useSeparations(separationsWanted, invoke, invokeBytes, platesOff, separationsStageRef);
   const picture = separationsView ? separations.picture : null;
   const readout = useMemo(createInkReadoutStore, []);
   const readoutId = useId();
@@ -168,6 +169,8 @@ export function PageView() {
               height: Math.max(minSheet.height, sheetSize.height),
             }}
           >
+            {/* Beneath the sheet's paper: where the composite's canvas waits, unseen, while its plates render. */}
+            <div className="separations-stage" ref={separationsStageRef} aria-hidden="true" />
             {/* Its pixel size is set only when a render is copied in: until then
                 it keeps its previous picture, stretched to the new size. */}
             <canvas

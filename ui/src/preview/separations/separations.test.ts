@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { createPage } from "../../page";
 import { a4Page, emptyReport } from "../../testing/reportFixture";
 import { multiplyPlate, paperWord } from "./multiplyPlate";
@@ -222,7 +222,7 @@ describe("packed plates", () => {
 
 describe("memory made ready while the core renders", () => {
   it("hands out a paper-white composite and zeroed plates of the size asked, new ones where none is ready", async () => {
-    const memory = new SeparationsMemory(10, 10, 2);
+    const memory = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 2 }, stage: null });
     await memory.prepare();
     const first = memory.takePlate(90);
     const second = memory.takePlate(100);
@@ -235,25 +235,26 @@ describe("memory made ready while the core renders", () => {
     expect(composite.every((word) => word === paperWord)).toBe(true);
     // Taken once: a second composite is new, and one larger than was made ready too.
     expect(memory.takeComposite(80).buffer).not.toBe(composite.buffer);
-    expect(new SeparationsMemory(10, 10, 0).takeComposite(120).length).toBe(120);
-    const small = new SeparationsMemory(10, 5, 1);
+    const none = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 0 }, stage: null });
+    expect(none.takeComposite(120).length).toBe(120);
+    const small = new SeparationsMemory({ expected: { width: 10, height: 5, plates: 1 }, stage: null });
     await small.prepare();
     expect(small.takePlate(60)).toBeUndefined();
   });
 
   it("makes nothing more ready once stopped, and nothing for an unknown page", async () => {
-    const stopped = new SeparationsMemory(10, 10, 3);
+    const stopped = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 3 }, stage: null });
     const preparing = stopped.prepare();
     stopped.stop();
     await preparing;
     expect(stopped.takePlate(1)).toBeUndefined();
-    const unknown = new SeparationsMemory(0, 10, 4);
+    const unknown = new SeparationsMemory({ expected: { width: 0, height: 10, plates: 4 }, stage: null });
     await unknown.prepare();
     expect(unknown.takePlate(0)).toBeUndefined();
   });
 
   it("lets go of what was made ready and not taken once released", async () => {
-    const memory = new SeparationsMemory(10, 10, 2);
+    const memory = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 2 }, stage: null });
     await memory.prepare();
     const composite = memory.takeComposite(100);
     memory.release();
@@ -261,6 +262,43 @@ describe("memory made ready while the core renders", () => {
     // The composite taken stays its taker's; a new one is made after.
     expect(composite.every((word) => word === paperWord)).toBe(true);
     expect(memory.takeComposite(100).buffer).not.toBe(composite.buffer);
+  });
+
+  it("shows the canvas made ready on the stage, paints it again after a frame, and takes it off when let go", async () => {
+    // The page's canvases record their paints: the test's document draws nothing.
+    const paints: string[] = [];
+    const getContext = vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (
+      this: HTMLCanvasElement,
+    ) {
+      const canvas = this;
+      return {
+        fillStyle: "",
+        fillRect: () => paints.push(canvas.parentElement === null ? "off stage" : "on stage"),
+      } as unknown as CanvasRenderingContext2D;
+    } as unknown as typeof HTMLCanvasElement.prototype.getContext);
+    try {
+      const stage = document.createElement("div");
+      const memory = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 1 }, stage });
+      await memory.prepare();
+      expect(paints).toEqual(["off stage", "on stage"]);
+      const shown = stage.firstElementChild as HTMLCanvasElement;
+      // Taken, it waits on the stage until its taker puts it in its place.
+      expect(memory.takeCanvas(10, 10)).toBe(shown);
+      expect(shown.parentElement).toBe(stage);
+      memory.release();
+      expect(shown.parentElement).toBe(stage);
+      // Not taken, or of another size, it leaves the stage with its memory.
+      for (const leave of [(left: SeparationsMemory) => left.release(), (left: SeparationsMemory) => left.takeCanvas(9, 10)]) {
+        const left = new SeparationsMemory({ expected: { width: 10, height: 10, plates: 0 }, stage });
+        await left.prepare();
+        const canvas = stage.lastElementChild as HTMLCanvasElement;
+        leave(left);
+        expect(canvas.parentElement).toBeNull();
+        expect(canvas.width * canvas.height).toBe(0);
+      }
+    } finally {
+      getContext.mockRestore();
+    }
   });
 
   it("expects the area the core renders, the bleed box else the crop box, in pixels as shown", () => {

@@ -5,7 +5,7 @@
 
 import type { PageInfo } from "../../report";
 import { renderedPixels } from "./separationsMemory";
-import type { SeparationsExpected } from "./separationsPicture";
+import type { SeparationsExpected } from "./separationsMemory";
 
 export const separationsDpiSteps = [36, 54, 72, 100, 150, 200, 250, 300] as const;
 export const maxSeparationsDpi = 300;

@@ -5,8 +5,14 @@
 // ready when the plates come. Each array goes to one plate or composite
 // only, so a plate's array is still all zeros and the composite's still
 // paper white.
+//
+// A canvas also makes its display memory the first time it is shown, and a
+// second set when it is drawn on while its first picture is still on
+// screen; for a page's plates that costs more than putting the composite on
+// it. Shown unseen, beneath the page, and painted white again while the core
+// renders, the canvas has both ready when the composite comes.
 import { paperWord } from "./multiplyPlate";
-import { nextTask } from "./nextTask";
+import { afterNextFrame, nextTask } from "./nextTask";
 
 /**
  * The pixels the plates most likely have across `points` at `dpi`: the core
@@ -17,16 +23,21 @@ export function renderedPixels(points: number, dpi: number): number {
   return Math.floor(Math.round((Math.abs(points) / 72) * dpi * 2) / 2);
 }
 
+/** Paints a canvas white all over; false when it cannot be drawn on. */
+function paintPaper(canvas: HTMLCanvasElement): boolean {
+  const context = canvas.getContext("2d");
+  if (!context) return false;
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  return true;
+}
+
 /** A canvas painted white all over, which has its memory from then on. */
 function paperCanvas(width: number, height: number): HTMLCanvasElement | null {
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
-  const context = canvas.getContext("2d");
-  if (!context) return null;
-  context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, width, height);
-  return canvas;
+  return paintPaper(canvas) ? canvas : null;
 }
 
 /** Lets go of a canvas's memory at once rather than when the page next collects it. */
@@ -35,20 +46,45 @@ export function releaseCanvas(canvas: HTMLCanvasElement): void {
   canvas.height = 0;
 }
 
+/** What the page can make ready while the core renders. */
+export interface SeparationsReady {
+  /** What the render will most likely need: a hint, never a reason to render again. */
+  expected: SeparationsExpected | null;
+  /**
+   * Where the canvas made ready is shown while the core renders: an element
+   * beneath the page, which hides it. Without one, the canvas's display
+   * memory is made when the composite is first shown.
+   */
+  stage: HTMLElement | null;
+}
+
+/** What the render will most likely need, so that its memory is ready when the plates come. */
+export interface SeparationsExpected {
+  /** Each plate's size in pixels. */
+  width: number;
+  height: number;
+  plates: number;
+}
+
+export const nothingReady: SeparationsReady = { expected: null, stage: null };
+
 export class SeparationsMemory {
   private canvas: HTMLCanvasElement | null = null;
   private composite: Uint32Array | null = null;
   private readonly plates: Uint8Array[] = [];
   private stopped = false;
+  private readonly width: number;
+  private readonly height: number;
+  private readonly plateCount: number;
   private readonly pixels: number;
+  private readonly stage: HTMLElement | null;
 
-  /** For plates of about `width` × `height` pixels, `plateCount` of them. */
-  constructor(
-    private readonly width: number,
-    private readonly height: number,
-    private readonly plateCount: number,
-  ) {
-    this.pixels = width * height;
+  constructor({ expected, stage }: SeparationsReady) {
+    this.width = expected?.width ?? 0;
+    this.height = expected?.height ?? 0;
+    this.plateCount = expected?.plates ?? 0;
+    this.pixels = this.width * this.height;
+    this.stage = stage;
   }
 
   /** Makes the canvas and arrays ready, one in each task so that the page stays responsive, until stop(). */
@@ -56,10 +92,20 @@ export class SeparationsMemory {
     if (!(this.pixels > 0)) return;
     await nextTask();
     if (this.stopped) return;
-    this.canvas = paperCanvas(this.width, this.height);
+    const canvas = paperCanvas(this.width, this.height);
+    this.canvas = canvas;
+    const staged = canvas !== null && this.stage !== null;
+    if (canvas && this.stage) this.stage.append(canvas);
     await nextTask();
     if (this.stopped) return;
     this.composite = new Uint32Array(this.pixels).fill(paperWord);
+    if (staged) {
+      // Its first picture is on screen after this frame; the next one,
+      // painted over it, has the canvas make its second set.
+      await afterNextFrame();
+      if (this.stopped) return;
+      if (this.canvas) paintPaper(this.canvas);
+    }
     while (this.plates.length < this.plateCount) {
       await nextTask();
       if (this.stopped) return;
@@ -75,18 +121,27 @@ export class SeparationsMemory {
   /** Nothing more is made ready, and what was and is not taken is let go at once. */
   release(): void {
     this.stop();
-    if (this.canvas) releaseCanvas(this.canvas);
+    if (this.canvas) {
+      this.canvas.remove();
+      releaseCanvas(this.canvas);
+    }
     this.canvas = null;
     this.composite = null;
     this.plates.length = 0;
   }
 
-  /** The canvas made ready, when it is `width` × `height`; else it is let go. */
+  /**
+   * The canvas made ready, when it is `width` × `height`; else it is let go.
+   * A canvas taken stays on the stage until its taker puts it in its place.
+   */
   takeCanvas(width: number, height: number): HTMLCanvasElement | null {
     const ready = this.canvas;
     this.canvas = null;
     if (ready && ready.width === width && ready.height === height) return ready;
-    if (ready) releaseCanvas(ready);
+    if (ready) {
+      ready.remove();
+      releaseCanvas(ready);
+    }
     return null;
   }
 

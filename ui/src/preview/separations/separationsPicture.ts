@@ -6,7 +6,7 @@ import { errorText, type CommandResult, type Invoke, type InvokeBytes } from "..
 import type { PlateFigures } from "../../contract/generated";
 import { inkFactor, plateColour, type Rgb } from "./inkColours";
 import { nextTask } from "./nextTask";
-import { releaseCanvas, SeparationsMemory } from "./separationsMemory";
+import { nothingReady, releaseCanvas, SeparationsMemory, type SeparationsReady } from "./separationsMemory";
 import { PlateUnpacker } from "./unpackBits";
 import { warmUnpacking } from "./warmUnpacking";
 
@@ -33,7 +33,10 @@ export interface SeparationsPicture {
   total: Uint16Array | null;
   /** The composite made while the plates came, of all but the plates named off; dropped once drawn. */
   firstComposite: { image: ImageData; off: ReadonlySet<string> } | null;
-  /** A canvas of the plates' size made ready for the composite while they were rendered, until it is shown. */
+  /**
+   * A canvas of the plates' size made ready for the composite while they
+   * were rendered, until it is shown; it waits on the stage, if it had one.
+   */
   compositeCanvas: HTMLCanvasElement | null;
 }
 
@@ -41,14 +44,6 @@ export interface SeparationsRequest {
   path: string;
   page: number;
   dpi: number;
-}
-
-/** What the render will most likely need, so that its memory is ready when the plates come. */
-export interface SeparationsExpected {
-  /** Each plate's size in pixels. */
-  width: number;
-  height: number;
-  plates: number;
 }
 
 /** A word per ink value, 0 to 255: the colour `ink` of the plate leaves on white, as canvas RGBA. */
@@ -90,7 +85,10 @@ export function totalInk(picture: SeparationsPicture): Uint16Array {
 /** Lets go of the pictures' memory at once rather than when the page next collects it. */
 export function releasePicture(picture: SeparationsPicture): void {
   for (const plate of picture.plates) releasePlate(plate);
-  if (picture.compositeCanvas) releaseCanvas(picture.compositeCanvas);
+  if (picture.compositeCanvas) {
+    picture.compositeCanvas.remove();
+    releaseCanvas(picture.compositeCanvas);
+  }
   picture.compositeCanvas = null;
 }
 
@@ -145,7 +143,7 @@ class ComingBytes {
  * Renders the page's plates in the core and fetches them all in one
  * answer; then the core lets its copy go. Each plate is unpacked as its
  * bytes come and, unless it is in `platesOff`, multiplied into the first
- * composite. While the core renders, the memory `expected` says the plates
+ * composite. While the core renders, the memory `ready` says the plates
  * will need is made ready, then the code that unpacks them. Rejects with an
  * error text; a signal aborted on the way rejects with null.
  */
@@ -155,9 +153,9 @@ export async function loadSeparations(
   invokeBytes: InvokeBytes,
   signal: AbortSignal,
   platesOff: ReadonlySet<string>,
-  expected: SeparationsExpected | null = null,
+  ready: SeparationsReady = nothingReady,
 ): Promise<SeparationsPicture> {
-  const memory = new SeparationsMemory(expected?.width ?? 0, expected?.height ?? 0, expected?.plates ?? 0);
+  const memory = new SeparationsMemory(ready);
   try {
     return await renderAndFetch(request, invoke, invokeBytes, signal, platesOff, memory);
   } finally {

@@ -3,16 +3,11 @@
 // the zoom has settled, the plates already shown staying until the new
 // ones are ready. Plates of another page or document, and all of them when
 // the view is left, are let go.
-import { useEffect, useRef, useState } from "react";
+import { type RefObject, useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import type { Invoke, InvokeBytes } from "../../bridge";
-import {
-  loadSeparations,
-  makePlatePictures,
-  releasePicture,
-  type SeparationsExpected,
-  type SeparationsPicture,
-} from "./separationsPicture";
+import type { SeparationsExpected } from "./separationsMemory";
+import { loadSeparations, makePlatePictures, releasePicture, type SeparationsPicture } from "./separationsPicture";
 
 export const separationsSettleMs = 250;
 
@@ -46,6 +41,8 @@ export function useSeparations(
   invoke: Invoke,
   invokeBytes: InvokeBytes,
   platesOff: ReadonlySet<string>,
+  /** An element beneath the page, where memory made ready for the composite waits unseen. */
+  stage: RefObject<HTMLElement | null>,
 ): SeparationsState {
   const [state, setState] = useState<SeparationsState>(idle);
   const shown = useRef<{ picture: SeparationsPicture; profile: string | null } | null>(null);
@@ -77,8 +74,8 @@ export function useSeparations(
     const controller = new AbortController();
     const start = () => {
       performance.mark(separationsRequestedMark, { detail: { page, dpi } });
-      const expected = expectedNow.current;
-      loadSeparations({ path, page, dpi }, invoke, invokeBytes, controller.signal, platesOffNow.current, expected).then(
+      const ready = { expected: expectedNow.current, stage: stage.current };
+      loadSeparations({ path, page, dpi }, invoke, invokeBytes, controller.signal, platesOffNow.current, ready).then(
         (picture) => {
           if (controller.signal.aborted) {
             releasePicture(picture);
@@ -120,7 +117,7 @@ export function useSeparations(
       cancelled = true;
       controller.abort();
     };
-  }, [path, page, dpi, profile, invoke, invokeBytes]);
+  }, [path, page, dpi, profile, invoke, invokeBytes, stage]);
 
   useEffect(
     () => () => {

@@ -1,21 +1,34 @@
 #include "plate_handles.hpp"
 
+#include <utility>
+
 namespace veltrine::commands {
 
-std::optional<std::string> PlateHandles::keep(SharedPlates plates) {
+namespace {
+
+std::string not_kept() {
+    return "These plates are no longer kept. Render the page's separations again.";
+}
+
+} // namespace
+
+// Plates let go are moved out of the lock first: a packed answer still being
+// worked out is waited for as it goes, and nothing else should wait on that.
+std::optional<std::string> PlateHandles::keep(SharedPlates plates, PackedPlates packed) {
     const std::size_t bytes = plates->byte_size();
     if (bytes > budget_) {
         return std::nullopt;
     }
+    Order let_go;
     const std::lock_guard guard(lock_);
     while (bytes_ + bytes > budget_ && !order_.empty()) {
         const auto oldest = std::prev(order_.end());
         bytes_ -= oldest->plates->byte_size();
         by_handle_.erase(oldest->handle);
-        order_.erase(oldest);
+        let_go.splice(let_go.end(), order_, oldest);
     }
     std::string handle = "plates-" + std::to_string(++last_handle_);
-    order_.push_front({handle, std::move(plates)});
+    order_.push_front({handle, std::move(plates), std::move(packed)});
     by_handle_.emplace(handle, order_.begin());
     bytes_ += bytes;
     return handle;
@@ -25,21 +38,31 @@ std::expected<SharedPlates, std::string> PlateHandles::find(const std::string& h
     const std::lock_guard guard(lock_);
     const auto found = by_handle_.find(handle);
     if (found == by_handle_.end()) {
-        return std::unexpected(
-            std::string("These plates are no longer kept. Render the page's separations again."));
+        return std::unexpected(not_kept());
     }
     order_.splice(order_.begin(), order_, found->second);
     return found->second->plates;
 }
 
+std::expected<KeptPlates, std::string> PlateHandles::take_packed(const std::string& handle) {
+    const std::lock_guard guard(lock_);
+    const auto found = by_handle_.find(handle);
+    if (found == by_handle_.end()) {
+        return std::unexpected(not_kept());
+    }
+    order_.splice(order_.begin(), order_, found->second);
+    return KeptPlates{found->second->plates, std::move(found->second->packed)};
+}
+
 void PlateHandles::release(const std::string& handle) {
+    Order let_go;
     const std::lock_guard guard(lock_);
     const auto found = by_handle_.find(handle);
     if (found == by_handle_.end()) {
         return;
     }
     bytes_ -= found->second->plates->byte_size();
-    order_.erase(found->second);
+    let_go.splice(let_go.end(), order_, found->second);
     by_handle_.erase(found);
 }
 

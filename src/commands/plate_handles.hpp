@@ -1,5 +1,7 @@
 // The plates of the pages the page had rendered, kept under handles for it to
-// fetch one by one, within a memory budget: the least recently used go first.
+// fetch, within a memory budget: the least recently used go first. Beside
+// them, until it is taken, the answer that gives them all at once, as it is
+// being packed.
 #pragma once
 
 #include <veltrine/separations/plate_raster.hpp>
@@ -7,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -23,19 +26,34 @@ inline constexpr std::size_t plate_handles_budget = std::size_t{256} << 20;
 
 using SharedPlates = std::shared_ptr<const separations::SeparatedPage>;
 
+// The plates packed one after another, being worked out; not valid when none
+// is. At most a little more than the plates themselves, and mostly a small
+// part of them: it is not counted in the budget, and goes when taken.
+using PackedPlates = std::future<std::string>;
+
+struct KeptPlates {
+    SharedPlates plates;
+    PackedPlates packed;
+};
+
 // Safe to use from many threads at once.
 class PlateHandles {
 public:
     explicit PlateHandles(std::size_t budget_bytes = plate_handles_budget)
         : budget_(budget_bytes) {}
 
-    // A new handle for the plates, as the most recently used; older ones are
-    // let go until they fit. Nothing when the plates alone pass the budget.
-    std::optional<std::string> keep(SharedPlates plates);
+    // A new handle for the plates, and their packed answer, as the most
+    // recently used; older ones are let go until they fit. Nothing when the
+    // plates alone pass the budget.
+    std::optional<std::string> keep(SharedPlates plates, PackedPlates packed = {});
 
     // The plates of a handle, now the most recently used; the error, for a
     // handle let go or never given, tells the page to render again.
     std::expected<SharedPlates, std::string> find(const std::string& handle);
+
+    // The same, with the packed answer kept for them, which is taken: asked
+    // again, the plates come with none.
+    std::expected<KeptPlates, std::string> take_packed(const std::string& handle);
 
     // Lets the plates of a handle go now; nothing for one let go already.
     void release(const std::string& handle);
@@ -44,6 +62,7 @@ private:
     struct Kept {
         std::string handle;
         SharedPlates plates;
+        PackedPlates packed;
     };
     using Order = std::list<Kept>; // the most recently used first
 

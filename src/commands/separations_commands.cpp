@@ -1,6 +1,7 @@
 #include "check_rendering.hpp"
 #include "command_handlers.hpp"
 #include "pack_bits.hpp"
+#include "packed_plates.hpp"
 
 #include <veltrine/preflight/coverage_table.hpp>
 #include <veltrine/separations/check_facts.hpp>
@@ -66,7 +67,7 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
         return Reply::error(rendered.error());
     }
     const auto& plates = *rendered->plates;
-    const auto handle = context.plates.keep(rendered->plates);
+    const auto handle = context.plates.keep(rendered->plates, pack_plates_ahead(rendered->plates));
     if (!handle) {
         return Reply::error("The plates of page " + std::to_string(*page) + " at " +
                             std::to_string(*dpi) +
@@ -104,9 +105,6 @@ asked_plate(CommandContext& context, const CommandArguments& arguments) {
     return std::pair{std::move(*plates), static_cast<std::size_t>(*index)};
 }
 
-// The page counts ink upwards, 0 for none: the plate's film turned over.
-constexpr std::uint8_t film_to_ink = 0xFF;
-
 } // namespace
 
 Reply read_separation_plate_command(CommandContext& context, const CommandArguments& arguments) {
@@ -136,15 +134,11 @@ Reply read_packed_separation_plates_command(CommandContext& context,
     if (!handle) {
         return Reply::error(handle.error());
     }
-    const auto plates = context.plates.find(*handle);
-    if (!plates) {
-        return Reply::error(plates.error());
+    auto kept = context.plates.take_packed(*handle);
+    if (!kept) {
+        return Reply::error(kept.error());
     }
-    std::string packed;
-    for (const auto& plate : (*plates)->plates) {
-        append_pack_bits(packed, plate.film, film_to_ink);
-    }
-    return Reply::bytes(std::move(packed));
+    return Reply::bytes(kept->packed.valid() ? kept->packed.get() : pack_plates(*kept->plates));
 }
 
 Reply release_separation_plates_command(CommandContext& context,

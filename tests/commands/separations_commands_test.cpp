@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <numeric>
 
@@ -172,9 +173,12 @@ TEST_F(SeparationsCommandsTest, ARenderAnswersFiguresAndPlatesThatHoldThem) {
         every_plate +=
             call("read_packed_separation_plate", {{"handle", handle}, {"plate", index}}).body;
     }
-    const Reply all = call("read_packed_separation_plates", {{"handle", handle}});
-    ASSERT_EQ(all.kind, Reply::Kind::bytes) << all.body;
-    EXPECT_EQ(all.body, every_plate);
+    // The first answer was packed as the plates were kept; a second is packed anew.
+    for (int time = 0; time < 2; ++time) {
+        const Reply all = call("read_packed_separation_plates", {{"handle", handle}});
+        ASSERT_EQ(all.kind, Reply::Kind::bytes) << all.body;
+        EXPECT_EQ(all.body, every_plate);
+    }
     expect_error(call("read_packed_separation_plate", {{"handle", handle}, {"plate", 4}}),
                  "The render has no plate 4; it has 4 plates, numbered from 0.");
     // The left column is cyan, the right paper.
@@ -314,6 +318,20 @@ TEST_F(SeparationsCommandsTest, AHandleLetGoOrNeverGivenAsksForANewRender) {
     const auto fifth = handles.keep(plates(10));
     ASSERT_TRUE(fourth && fifth);
     EXPECT_TRUE(handles.find(*fourth));
+
+    // The packed answer kept beside the plates is taken once; the plates stay.
+    std::promise<std::string> packing;
+    const auto packed = handles.keep(plates(10), packing.get_future());
+    ASSERT_TRUE(packed);
+    packing.set_value("packed");
+    auto taken = handles.take_packed(*packed);
+    ASSERT_TRUE(taken && taken->packed.valid());
+    EXPECT_EQ(taken->packed.get(), "packed");
+    const auto again = handles.take_packed(*packed);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->packed.valid());
+    EXPECT_EQ(again->plates, taken->plates);
+    EXPECT_EQ(handles.take_packed("plates-0").error(), stale);
 }
 
 TEST_F(SeparationsCommandsTest, TheCoverageTableHasEveryPageAndTheDocumentsTotals) {

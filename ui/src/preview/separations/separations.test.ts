@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from "vitest";
 import { createPage } from "../../page";
 import { a4Page, emptyReport } from "../../testing/reportFixture";
 import { multiplyPlate, paperWord } from "./multiplyPlate";
-import { PlateUnpacker, type MultipliedInto } from "./unpackBits";
+import { multiplyPackedPlates } from "./packedComposite";
+import { PlateUnpacker } from "./unpackBits";
 import { cmykOnScreen, plateColour, processInkColours } from "./inkColours";
 import { inkAt, inkReadingText, platePixel } from "./inkAt";
 import { plateColourWords } from "./separationsPicture";
@@ -130,24 +131,34 @@ describe("the composite worked out in the page's memory", () => {
 });
 
 /** One plate of `length` pixels packed alone in the whole of `packed`, unpacked at once; null when it holds more or less. */
-function unpackPlate(packed: Uint8Array, length: number, zeros?: Uint8Array, into?: MultipliedInto): Uint8Array | null {
-  const unpacker = new PlateUnpacker(length, zeros, into);
+function unpackPlate(packed: Uint8Array, length: number, zeros?: Uint8Array): Uint8Array | null {
+  const unpacker = new PlateUnpacker(length, zeros);
   return unpacker.unpack(packed, 0) === packed.length && unpacker.done ? unpacker.ink : null;
 }
 
-/** PackBits as the core packs: runs of three or more, the rest copied. */
+/** PackBits as the core packs: runs of three or more, the bytes between them copied, 128 at most at a time. */
 function packBits(bytes: Uint8Array): number[] {
   const packed: number[] = [];
+  let copied: number[] = [];
+  const copy = () => {
+    if (copied.length > 0) packed.push(copied.length - 1, ...copied);
+    copied = [];
+  };
   for (let from = 0; from < bytes.length; ) {
     let run = 1;
     while (from + run < bytes.length && run < 128 && bytes[from + run] === bytes[from]) run += 1;
     if (run >= 3) {
+      copy();
       packed.push(257 - run, bytes[from]);
     } else {
-      packed.push(run - 1, ...bytes.subarray(from, from + run));
+      for (const byte of bytes.subarray(from, from + run)) {
+        copied.push(byte);
+        if (copied.length === 128) copy();
+      }
     }
     from += run;
   }
+  copy();
   return packed;
 }
 
@@ -189,23 +200,16 @@ describe("packed plates", () => {
     expect(new PlateUnpacker(4).unpack(Uint8Array.from([0xfb, 9]), 0)).toBeNull();
   });
 
-  it("multiply the composite as they are unpacked, exactly as the unpacked plate would, in pieces cut anywhere", () => {
-    // Runs and literals of ink, paper among them, over a composite with areas of colour.
+  it("unpack the same in pieces cut anywhere as whole", () => {
+    // Runs and copies of ink, paper among them.
     const ink = Uint8Array.from({ length: 300 }, (_, pixel) =>
       pixel < 40 ? 0 : pixel < 170 ? 200 : pixel < 180 ? (pixel * 37) % 256 : pixel < 250 ? 0 : 255,
     );
     const packed = Uint8Array.from(packBits(ink));
-    const under = Uint32Array.from({ length: 300 }, (_, pixel) =>
-      pixel < 100 ? paperWord : pixel < 200 ? 0xff3366cc : 0xff0000ff,
-    );
-    const colourWords = plateColourWords(processInkColours.Cyan);
-    const expected = under.slice();
-    multiplyPlate(expected, ink, colourWords);
-    // Whole, and as the bytes come: cut once at every place, and one byte at a time.
+    // Cut once at every place, and one byte at a time.
     const cuts = [[], ...Array.from({ length: packed.length - 1 }, (_, at) => [at + 1]), Array.from(packed.keys())];
     for (const cut of cuts) {
-      const composite = under.slice();
-      const unpacker = new PlateUnpacker(ink.length, undefined, { composite, colourWords });
+      const unpacker = new PlateUnpacker(ink.length);
       let from = 0;
       for (const available of [...cut, packed.length]) {
         const stopped = unpacker.unpack(packed, from, available);
@@ -215,7 +219,38 @@ describe("packed plates", () => {
       expect(from, `cut at ${cut.join(" ")}`).toBe(packed.length);
       expect(unpacker.done).toBe(true);
       expect(Array.from(unpacker.ink)).toEqual(Array.from(ink));
-      expect(Array.from(composite)).toEqual(Array.from(expected));
+    }
+  });
+
+  it("make the first composite exactly as the plates multiplied one after another, their runs and copies ending anywhere", () => {
+    const length = 700;
+    // Areas of one ink, of paper and of ink that varies from pixel to pixel
+    // (copied), each plate broken at its own places; one long run of full ink.
+    const plates = [7, 11, 13, 17].map((step, plate) =>
+      Uint8Array.from({ length }, (_, pixel) => {
+        const area = Math.floor(pixel / (step * 5));
+        return area % 3 === 0 ? 0 : area % 3 === 1 ? 60 * (plate + 1) : (pixel * step) % 256;
+      }),
+    );
+    plates.push(Uint8Array.from({ length }, (_, pixel) => (pixel < 400 ? 255 : 0)));
+    const { Cyan, Magenta, Yellow, Black } = processInkColours;
+    const colours = [Cyan, Magenta, Yellow, Black, [214, 170, 40] as const].map(plateColourWords);
+    const starts: number[] = [];
+    const bytes: number[] = [];
+    for (const ink of plates) {
+      starts.push(bytes.length);
+      bytes.push(...packBits(ink));
+    }
+    const packed = Uint8Array.from(bytes);
+    // All plates, some switched off, one, none.
+    for (const shown of [[0, 1, 2, 3, 4], [1, 3], [4, 2], [2], []]) {
+      const expected = new Uint32Array(length).fill(paperWord);
+      for (const plate of shown) multiplyPlate(expected, plates[plate], colours[plate]);
+      // Every pixel is written, whatever the composite held.
+      const composite = new Uint32Array(length).fill(0x12345678);
+      const given = shown.map((plate) => ({ start: starts[plate], colourWords: colours[plate] }));
+      multiplyPackedPlates(composite, packed, given);
+      expect(Array.from(composite), `plates ${shown.join(" ")}`).toEqual(Array.from(expected));
     }
   });
 });

@@ -7,6 +7,7 @@ import type { PlateFigures } from "../../contract/generated";
 import { inkFactor, plateColour, type Rgb } from "./inkColours";
 import { nextTask } from "./nextTask";
 import { nothingReady, releaseCanvas, SeparationsMemory, type SeparationsReady } from "./separationsMemory";
+import { multiplyPackedPlates } from "./packedComposite";
 import { PlateUnpacker } from "./unpackBits";
 import { warmUnpacking } from "./warmUnpacking";
 
@@ -142,7 +143,7 @@ class ComingBytes {
 /**
  * Renders the page's plates in the core and fetches them all in one
  * answer; then the core lets its copy go. Each plate is unpacked as its
- * bytes come and, unless it is in `platesOff`, multiplied into the first
+ * bytes come; once all have come, those not in `platesOff` make the first
  * composite. While the core renders, the memory `ready` says the plates
  * will need is made ready, then the code that unpacks them. Rejects with an
  * error text; a signal aborted on the way rejects with null.
@@ -191,31 +192,28 @@ async function renderAndFetch(
   const composite = memory.takeComposite(pixels);
   const wanted = render.separations.plates;
   const plates: PlatePicture[] = [];
+  // Where each plate's sequence begins in the bytes, for the composite.
+  const starts: number[] = [];
   const coming = new ComingBytes();
   // Where the plate being unpacked, plates.length, goes on in the bytes.
   let from = 0;
-  let unpacking: { plate: Omit<PlatePicture, "ink">; unpacker: PlateUnpacker } | null = null;
+  let unpacker: PlateUnpacker | null = null;
   const unpackComing = (piece: Uint8Array, length: number | null) => {
     if (signal.aborted) throw null;
     coming.add(piece, length);
     while (plates.length < wanted.length && from < coming.received) {
-      if (!unpacking) {
-        const figures = wanted[plates.length];
-        const colour = plateColour(figures);
-        const colourWords = plateColourWords(colour);
-        const into = platesOff.has(figures.name) ? undefined : { composite, colourWords };
-        unpacking = {
-          plate: { figures, colour, colourWords, picture: null },
-          unpacker: new PlateUnpacker(pixels, memory.takePlate(pixels), into),
-        };
+      if (!unpacker) {
+        starts.push(from);
+        unpacker = new PlateUnpacker(pixels, memory.takePlate(pixels));
       }
-      const { plate, unpacker } = unpacking;
       const stopped = unpacker.unpack(coming.bytes, from, coming.received);
       if (stopped === null) throw damaged;
       from = stopped;
       if (!unpacker.done) return;
-      plates.push({ ...plate, ink: unpacker.ink });
-      unpacking = null;
+      const figures = wanted[plates.length];
+      const colour = plateColour(figures);
+      plates.push({ figures, colour, colourWords: plateColourWords(colour), ink: unpacker.ink, picture: null });
+      unpacker = null;
     }
     if (from < coming.received) throw damaged;
   };
@@ -229,6 +227,10 @@ async function renderAndFetch(
   }
   if (signal.aborted) throw null;
   if (plates.length < wanted.length) throw damaged;
+  const shownPlates = plates.flatMap((plate, index) =>
+    platesOff.has(plate.figures.name) ? [] : [{ start: starts[index], colourWords: plate.colourWords }],
+  );
+  multiplyPackedPlates(composite, coming.bytes, shownPlates);
   return {
     ...request,
     render,

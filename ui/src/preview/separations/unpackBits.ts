@@ -2,34 +2,18 @@
 // a header n from 0 to 127 copies the next n + 1 bytes, from 129 to 255
 // repeats the next byte 257 - n times. The plates come one after another,
 // each ending where its pixels do, and are unpacked as their bytes come.
-import { multipliedWord } from "./multiplyPlate";
-
-/** A composite multiplied by the plate's ink as it is unpacked, as multiplyPlate would. */
-export interface MultipliedInto {
-  composite: Uint32Array;
-  /** The plate's colour word for each ink value (plateColourWords). */
-  colourWords: Uint32Array;
-}
 
 /** One plate unpacked piece by piece, as much as the bytes come to at a time. */
 export class PlateUnpacker {
   /** 0 for no ink to 255 for full ink, row by row from the top; whole once `done`. */
   readonly ink: Uint8Array;
   private filled = 0;
-  private lastUnder = -1;
-  private lastOver = -1;
-  private lastProduct = 0;
 
   /**
    * For a plate of `length` pixels, written into `zeros` (all zero, at
-   * least `length` long) when given, else into a new array, and multiplied
-   * into `into` when given.
+   * least `length` long) when given, else into a new array.
    */
-  constructor(
-    length: number,
-    zeros?: Uint8Array,
-    private readonly into?: MultipliedInto,
-  ) {
+  constructor(length: number, zeros?: Uint8Array) {
     this.ink = zeros && zeros.length >= length ? zeros.subarray(0, length) : new Uint8Array(length);
   }
 
@@ -41,17 +25,13 @@ export class PlateUnpacker {
    * Unpacks the plate's sequence from `from` on, as far as the bytes before
    * `available` hold whole runs and copies, and no further than the plate's
    * end. Returns where it stopped, for the next call or the next plate; null
-   * when the bytes cannot be this plate's. A run of paper costs nothing,
-   * and a run of ink one product.
+   * when the bytes cannot be this plate's. A run of paper costs nothing.
    */
   unpack(packed: Uint8Array, from: number, available: number = packed.length): number | null {
     const { ink } = this;
     const length = ink.length;
-    const composite = this.into?.composite;
-    const words = this.into?.colourWords;
     let at = from;
     let to = this.filled;
-    let { lastUnder, lastOver, lastProduct } = this;
     let damaged = false;
     while (to < length && at < available) {
       const header = packed[at];
@@ -64,23 +44,7 @@ export class PlateUnpacker {
         if (at + 1 + count > available) break;
         at += 1;
         const end = to + count;
-        if (composite && words) {
-          for (; to < end; to += 1) {
-            const value = packed[at++];
-            if (value === 0) continue;
-            ink[to] = value;
-            const under = composite[to];
-            const over = words[value];
-            if (under !== lastUnder || over !== lastOver) {
-              lastUnder = under;
-              lastOver = over;
-              lastProduct = multipliedWord(under, over);
-            }
-            composite[to] = lastProduct;
-          }
-        } else {
-          for (; to < end; to += 1) ink[to] = packed[at++];
-        }
+        for (; to < end; to += 1) ink[to] = packed[at++];
       } else if (header > 128) {
         const count = 257 - header;
         if (to + count > length) {
@@ -92,21 +56,7 @@ export class PlateUnpacker {
         at += 2;
         const end = to + count;
         // The array is all zeros: paper needs no writing.
-        if (value !== 0) {
-          ink.fill(value, to, end);
-          if (composite && words) {
-            const over = words[value];
-            for (let pixel = to; pixel < end; pixel += 1) {
-              const under = composite[pixel];
-              if (under !== lastUnder || over !== lastOver) {
-                lastUnder = under;
-                lastOver = over;
-                lastProduct = multipliedWord(under, over);
-              }
-              composite[pixel] = lastProduct;
-            }
-          }
-        }
+        if (value !== 0) ink.fill(value, to, end);
         to = end;
       } else {
         damaged = true;
@@ -114,9 +64,6 @@ export class PlateUnpacker {
       }
     }
     this.filled = to;
-    this.lastUnder = lastUnder;
-    this.lastOver = lastOver;
-    this.lastProduct = lastProduct;
     return damaged ? null : at;
   }
 }

@@ -34,24 +34,31 @@ std::optional<std::string> PlateHandles::keep(SharedPlates plates, PackedPlates 
     return handle;
 }
 
-std::expected<SharedPlates, std::string> PlateHandles::find(const std::string& handle) {
-    const std::lock_guard guard(lock_);
+PlateHandles::Kept* PlateHandles::most_recent(const std::string& handle) {
     const auto found = by_handle_.find(handle);
     if (found == by_handle_.end()) {
-        return std::unexpected(not_kept());
+        return nullptr;
     }
     order_.splice(order_.begin(), order_, found->second);
-    return found->second->plates;
+    return &*found->second;
+}
+
+std::expected<SharedPlates, std::string> PlateHandles::find(const std::string& handle) {
+    const std::lock_guard guard(lock_);
+    Kept* kept = most_recent(handle);
+    if (kept == nullptr) {
+        return std::unexpected(not_kept());
+    }
+    return kept->plates;
 }
 
 std::expected<KeptPlates, std::string> PlateHandles::take_packed(const std::string& handle) {
     const std::lock_guard guard(lock_);
-    const auto found = by_handle_.find(handle);
-    if (found == by_handle_.end()) {
+    Kept* kept = most_recent(handle);
+    if (kept == nullptr) {
         return std::unexpected(not_kept());
     }
-    order_.splice(order_.begin(), order_, found->second);
-    return KeptPlates{found->second->plates, std::move(found->second->packed)};
+    return KeptPlates{kept->plates, std::move(kept->packed)};
 }
 
 void PlateHandles::release(const std::string& handle) {

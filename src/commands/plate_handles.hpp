@@ -66,6 +66,10 @@ private:
     };
     using Order = std::list<Kept>; // the most recently used first
 
+    // The handle's plates, made the most recently used; null for none. The
+    // lock is held.
+    Kept* most_recent(const std::string& handle);
+
     std::mutex lock_;
     std::size_t budget_;
     std::size_t bytes_ = 0;

@@ -12,7 +12,7 @@ function sized(canvas: HTMLCanvasElement, width: number, height: number): Canvas
 }
 
 /**
- * The first composite as it was made while the plates came, when the same
+ * The first composite as it was made when the plates came, when the same
  * plates are on; else from the plates' pictures once they are all made, the
  * canvas multiplying them; until then worked out in the page's memory.
  */

@@ -32,7 +32,7 @@ export interface SeparationsPicture {
   plates: PlatePicture[];
   /** Each pixel's total of the plates that are ink on paper, 255 for 100 %; made when first asked for (totalInk). */
   total: Uint16Array | null;
-  /** The composite made while the plates came, of all but the plates named off; dropped once drawn. */
+  /** The composite made when the plates came, of all but the plates named off; dropped once drawn. */
   firstComposite: { image: ImageData; off: ReadonlySet<string> } | null;
   /**
    * A canvas of the plates' size made ready for the composite while they

@@ -3,7 +3,6 @@
 #include "pack_bits.hpp"
 
 #include <system_error>
-#include <utility>
 
 namespace veltrine::commands {
 
@@ -15,10 +14,9 @@ std::string pack_plates(const separations::SeparatedPage& page) {
     return packed;
 }
 
-PackedPlates pack_plates_ahead(SharedPlates plates) {
+PackedPlates pack_plates_ahead(const SharedPlates& plates) {
     try {
-        return std::async(std::launch::async,
-                          [plates = std::move(plates)] { return pack_plates(*plates); });
+        return std::async(std::launch::async, [plates] { return pack_plates(*plates); });
     } catch (const std::system_error&) {
         return {};
     }

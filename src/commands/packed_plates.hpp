@@ -18,6 +18,6 @@ std::string pack_plates(const separations::SeparatedPage& page);
 
 // pack_plates(*plates) on a thread of its own from now on; none when no
 // thread can be started, and the answer is packed when asked for.
-PackedPlates pack_plates_ahead(SharedPlates plates);
+PackedPlates pack_plates_ahead(const SharedPlates& plates);
 
 } // namespace veltrine::commands

@@ -14,11 +14,12 @@ std::string not_kept() {
 
 // Plates let go are moved out of the lock first: a packed answer still being
 // worked out is waited for as it goes, and nothing else should wait on that.
-std::optional<std::string> PlateHandles::keep(SharedPlates plates, PackedPlates packed) {
+std::optional<std::string> PlateHandles::keep(SharedPlates plates, const PackAhead& pack_ahead) {
     const std::size_t bytes = plates->byte_size();
     if (bytes > budget_) {
         return std::nullopt;
     }
+    PackedPlates packed = pack_ahead ? pack_ahead(plates) : PackedPlates{};
     Order let_go;
     const std::lock_guard guard(lock_);
     while (bytes_ + bytes > budget_ && !order_.empty()) {

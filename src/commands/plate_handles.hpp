@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <future>
 #include <list>
 #include <memory>
@@ -36,16 +37,20 @@ struct KeptPlates {
     PackedPlates packed;
 };
 
+// Begins packing plates that are kept (pack_plates_ahead).
+using PackAhead = std::function<PackedPlates(const SharedPlates&)>;
+
 // Safe to use from many threads at once.
 class PlateHandles {
 public:
     explicit PlateHandles(std::size_t budget_bytes = plate_handles_budget)
         : budget_(budget_bytes) {}
 
-    // A new handle for the plates, and their packed answer, as the most
-    // recently used; older ones are let go until they fit. Nothing when the
-    // plates alone pass the budget.
-    std::optional<std::string> keep(SharedPlates plates, PackedPlates packed = {});
+    // A new handle for the plates, as the most recently used, with their
+    // packed answer begun by `pack_ahead` when given; older ones are let go
+    // until they fit. Nothing, and nothing packed, when the plates alone pass
+    // the budget.
+    std::optional<std::string> keep(SharedPlates plates, const PackAhead& pack_ahead = {});
 
     // The plates of a handle, now the most recently used; the error, for a
     // handle let go or never given, tells the page to render again.

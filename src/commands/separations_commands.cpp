@@ -67,7 +67,7 @@ Reply render_separations_command(CommandContext& context, const CommandArguments
         return Reply::error(rendered.error());
     }
     const auto& plates = *rendered->plates;
-    const auto handle = context.plates.keep(rendered->plates, pack_plates_ahead(rendered->plates));
+    const auto handle = context.plates.keep(rendered->plates, pack_plates_ahead);
     if (!handle) {
         return Reply::error("The plates of page " + std::to_string(*page) + " at " +
                             std::to_string(*dpi) +

@@ -319,10 +319,19 @@ TEST_F(SeparationsCommandsTest, AHandleLetGoOrNeverGivenAsksForANewRender) {
     ASSERT_TRUE(fourth && fifth);
     EXPECT_TRUE(handles.find(*fourth));
 
-    // The packed answer kept beside the plates is taken once; the plates stay.
+    // The packed answer is begun only for plates kept, and taken once; the
+    // plates stay.
     std::promise<std::string> packing;
-    const auto packed = handles.keep(plates(10), packing.get_future());
+    int begun = 0;
+    const PackAhead pack_ahead = [&](const SharedPlates&) {
+        ++begun;
+        return packing.get_future();
+    };
+    EXPECT_FALSE(handles.keep(plates(20), pack_ahead));
+    EXPECT_EQ(begun, 0);
+    const auto packed = handles.keep(plates(10), pack_ahead);
     ASSERT_TRUE(packed);
+    EXPECT_EQ(begun, 1);
     packing.set_value("packed");
     auto taken = handles.take_packed(*packed);
     ASSERT_TRUE(taken && taken->packed.valid());

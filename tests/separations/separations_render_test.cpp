@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <vector>
 
 namespace veltrine::separations {
 namespace {
@@ -248,6 +251,58 @@ TEST(SeparationsRender, TheJsonLineHasTheDocumentedShape) {
                         "\"width\":100,\"height\":100}]}}"),
               std::string::npos)
         << line;
+}
+
+// Producers have pointed the document information at the page structure;
+// Ghostscript refuses such a file whole unless it is handed a copy without it.
+TEST(SeparationsRender, PagesRenderWhateverTheTrailersInformationPointsAt) {
+    struct Case {
+        const char* information; // the object /Info names
+        bool copied;             // whether Ghostscript is handed a copy
+    };
+    for (const Case c : {Case{"page tree root", true}, Case{"page tree node", true},
+                         Case{"catalog", true}, Case{"page", false}, Case{"information", false}}) {
+        veltrine::testing::PdfBuilder pdf;
+        const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+        const int root = pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 2 >>");
+        const int node = pdf.add("<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 6 0 R] /Count 2 >>");
+        const int page =
+            pdf.add("<< /Type /Page /Parent 3 0 R " + square_page + " /Contents 5 0 R >>");
+        pdf.add_stream("", "0.8 0 0 0 k 0 0 100 200 re f");
+        pdf.add("<< /Type /Page /Parent 3 0 R " + square_page + " /Contents 7 0 R >>");
+        pdf.add_stream("", "0 1 0 0 k 0 0 200 50 re f");
+        const int information = pdf.add("<< /Title (Plates) >>");
+        const std::map<std::string, int> targets = {{"page tree root", root},
+                                                    {"page tree node", node},
+                                                    {"catalog", catalog},
+                                                    {"page", page},
+                                                    {"information", information}};
+        pdf.trailer_entries("/Info " + std::to_string(targets.at(c.information)) + " 0 R");
+        TempDir dir;
+        const auto file = dir.write("information.pdf", pdf.build(catalog));
+        const SeparationsDocument document = testing::open_fixture(file);
+        ASSERT_EQ(document.pages.size(), 2U) << c.information;
+        struct stat opened {};
+        ASSERT_EQ(::fstat(document.file.get(), &opened), 0);
+        EXPECT_EQ(opened.st_ino != document.identity.inode, c.copied) << c.information;
+        EngineOptions one_at_a_time;
+        one_at_a_time.concurrent_renders = 1;
+        SeparationsEngine engine(one_at_a_time);
+        const auto first = engine.page(document, 1, 72, {});
+        ASSERT_TRUE(first.has_value()) << c.information << ": " << first.error();
+        EXPECT_NEAR(plate(*first, "Cyan")->coverage_percent, 40.0, 0.5) << c.information;
+        // Both pages in one run of Ghostscript.
+        std::map<std::size_t, double> magenta;
+        const std::vector<std::size_t> both = {1, 2};
+        engine.pages(document, both, 100, {},
+                     [&](std::size_t number, std::expected<PageSeparations, std::string> rendered) {
+                         ASSERT_TRUE(rendered.has_value())
+                             << c.information << ": " << rendered.error();
+                         magenta[number] = plate(*rendered, "Magenta")->coverage_percent;
+                     });
+        EXPECT_NEAR(magenta[1], 0.0, 0.5) << c.information;
+        EXPECT_NEAR(magenta[2], 25.0, 0.5) << c.information;
+    }
 }
 
 } // namespace

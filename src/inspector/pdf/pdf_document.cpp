@@ -139,6 +139,13 @@ std::optional<QPDFObjectHandle> PdfDocument::trailer_entry(const std::string& ke
     }
 }
 
+void PdfDocument::remove_trailer_entry(const std::string& key) {
+    try {
+        qpdf_->getTrailer().removeKey(key);
+    } catch (const std::exception&) {
+    }
+}
+
 std::optional<QPDFObjectHandle> PdfDocument::fetch_object(ObjectId id) const {
     try {
         QPDFObjectHandle object = qpdf_->getObject(static_cast<int>(id.number), id.generation);

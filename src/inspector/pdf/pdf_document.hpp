@@ -60,6 +60,9 @@ public:
     // A trailer entry ("Root", "Info") with references followed.
     [[nodiscard]] std::optional<QPDFObjectHandle> trailer_entry(const std::string& key) const;
 
+    // Takes an entry out of the trailer, which changes what write_to writes.
+    void remove_trailer_entry(const std::string& key);
+
     // The dictionary of an object (a stream's own dictionary for a stream).
     [[nodiscard]] std::optional<QPDFObjectHandle> fetch_dictionary(ObjectId id) const;
     [[nodiscard]] std::optional<QPDFObjectHandle> fetch_object(ObjectId id) const;

@@ -1,3 +1,4 @@
+#include "document/ghostscript_copy.hpp"
 #include "page_geometry.hpp"
 #include "pdf/pdf_document.hpp"
 #include "pdf/pdf_values.hpp"
@@ -134,12 +135,21 @@ std::expected<SeparationsDocument, std::string> open_separations_document(const 
             document.pages.push_back(page_geometry(*info));
         }
         document.colour_profile = output_intent_profile(*pdf).value_or(default_colour_profile());
+        if (information_is_page_structure(*pdf)) {
+            auto copy = copy_without_information(*pdf);
+            if (!copy) {
+                return std::unexpected(std::move(copy.error()));
+            }
+            document.file = std::move(*copy);
+        }
     } catch (const std::bad_alloc&) {
         return std::unexpected(std::string("There was not enough memory to read this PDF."));
     } catch (const std::exception& error) {
         return std::unexpected(inspector::unreadable_pdf_text(error));
     }
-    document.file = std::move(opened->descriptor);
+    if (!document.file.valid()) {
+        document.file = std::move(opened->descriptor);
+    }
     return document;
 }
 

@@ -39,7 +39,9 @@ struct ColourProfile {
 
 struct SeparationsDocument {
     std::string path;
-    FileDescriptor file; // what every render reads: a path swapped later is never rendered
+    // What every render reads: the file opened, so that a path swapped later is
+    // never rendered, or a copy of it made for Ghostscript (ghostscript_copy).
+    FileDescriptor file;
     FileIdentity identity;
     std::vector<PageGeometry> pages;
     ColourProfile colour_profile;

@@ -1,6 +1,7 @@
 // Several pages from one run of Ghostscript: the same figures as each page
 // rendered alone, pages that break a run answered on their own, and nothing
 // left behind.
+#include "ghostscript_runs.hpp"
 #include "render_fixtures.hpp"
 
 #include <veltrine/separations/check_facts.hpp>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace veltrine::separations {
 namespace {
@@ -269,6 +271,32 @@ TEST(SeparationsRuns, EveryPageSaysGhostscriptIsMissingOrThePageIsRefused) {
                   "ghostscript.");
     }
     EXPECT_EQ(answers.pages.at(3).error(), "The document has no page 3.");
+}
+
+TEST(SeparationsRuns, APageAskedForWhileItRendersWaitsForThatRender) {
+    TempDir dir;
+    const auto file =
+        dir.write("two.pdf", document_pdf({{square, "0 0 0 1 k 0 0 10 10 re f"}, {square, ""}}));
+    const auto document = open_fixture(file);
+    // Nothing kept: only a render under way can answer the second request.
+    EngineOptions options;
+    options.cache_budget_bytes = 0;
+    SeparationsEngine engine(options);
+    const veltrine::testing::CountedGhostscript ghostscript("0.5");
+    std::expected<PageSeparations, std::string> first = std::unexpected(std::string());
+    std::expected<PageSeparations, std::string> again = std::unexpected(std::string());
+    {
+        const std::jthread asking([&] { first = engine.page(document, 1, 72, {}); });
+        const std::jthread asking_again([&] { again = engine.page(document, 1, 72, {}); });
+    }
+    ASSERT_TRUE(first.has_value()) << first.error();
+    ASSERT_TRUE(again.has_value()) << again.error();
+    EXPECT_EQ(ghostscript.runs(), 1U);
+    EXPECT_EQ(first->plates, again->plates);
+    // Another resolution, and the same page once the render has ended, render anew.
+    ASSERT_TRUE(engine.page(document, 1, 100, {}).has_value());
+    ASSERT_TRUE(engine.page(document, 1, 72, {}).has_value());
+    EXPECT_EQ(ghostscript.runs(), 3U);
 }
 
 TEST(SeparationsRuns, ACheckWorksOutEachInkSettingAndTheCoverageFromTheSameRender) {

@@ -1,5 +1,6 @@
 #include "engine/render_cache.hpp"
 #include "engine/render_slots.hpp"
+#include "engine/shared_renders.hpp"
 #include "figures/page_figures.hpp"
 #include "figures/page_mapping.hpp"
 #include "ghostscript/failure_reason.hpp"
@@ -176,6 +177,7 @@ struct SeparationsEngine::State {
 
     EngineOptions options;
     RenderCache cache;
+    SharedRenders renders;
     std::size_t slot_count; // renders at a time: before `slots`, which it sizes
     RenderSlots slots;
 };
@@ -200,8 +202,15 @@ SeparationsEngine::page(const SeparationsDocument& document, std::size_t page, u
         if (!program) {
             return std::unexpected(ghostscript_missing_text());
         }
-        const RenderSlots::Held slot(state_->slots);
-        auto rendered = state_->render_alone(*program, document, page, dpi);
+        State& state = *state_;
+        auto rendered = state.renders.render(state.key(document, page, dpi), [&] {
+            // Kept by a render that ended just before this one was asked for.
+            if (auto kept = state.cache.find(state.key(document, page, dpi))) {
+                return SharedRenders::Result(std::move(kept));
+            }
+            const RenderSlots::Held slot(state.slots);
+            return state.render_alone(*program, document, page, dpi);
+        });
         if (!rendered) {
             return std::unexpected(std::move(rendered.error()));
         }

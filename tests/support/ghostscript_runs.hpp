@@ -35,15 +35,20 @@ private:
 };
 
 // A folder on its own as the PATH, holding a `gs` that appends a line to a
-// log at each run and then runs the Ghostscript the PATH found before.
+// log at each run and then runs the Ghostscript the PATH found before, after
+// `delay_seconds` when given (so that another request surely comes while it
+// runs).
 class CountedGhostscript {
 public:
-    CountedGhostscript() {
+    explicit CountedGhostscript(const std::string& delay_seconds = "") {
         const auto folder = dir_.path() / "bin";
         std::filesystem::create_directory(folder);
+        const std::string delay =
+            delay_seconds.empty() ? ""
+                                  : "PATH='" + path_.saved() + "' sleep " + delay_seconds + "\n";
         const auto wrapper =
-            dir_.write("bin/gs", "#!/bin/sh\necho run >> '" + log_.string() + "'\nPATH='" +
-                                     path_.saved() + "' exec gs \"$@\"\n");
+            dir_.write("bin/gs", "#!/bin/sh\necho run >> '" + log_.string() + "'\n" + delay +
+                                     "PATH='" + path_.saved() + "' exec gs \"$@\"\n");
         ::chmod(wrapper.c_str(), 0755);
         ::setenv("PATH", folder.c_str(), 1);
     }

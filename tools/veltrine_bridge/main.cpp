@@ -12,6 +12,7 @@
 #include "queued_dialogs.hpp"
 #include "test_updater.hpp"
 
+#include <veltrine/app/core_menu.hpp>
 #include <veltrine/commands/blocking_pool.hpp>
 #include <veltrine/commands/command_table.hpp>
 #include <veltrine/commands/http_reply.hpp>
@@ -105,22 +106,6 @@ std::optional<Reply> shell_facility(std::string_view name, const std::string& bo
     }
     if (name.starts_with("shell:")) {
         return updater.answer(std::string(name.substr(6)));
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> menu_event(std::string_view id) {
-    if (id == "open_pdf") {
-        return "veltrine://open";
-    }
-    if (id == "open_folder") {
-        return "veltrine://open-folder";
-    }
-    if (id == "check_updates") {
-        return "veltrine://check-updates";
-    }
-    if (id == "export_report") {
-        return "veltrine://export-report";
     }
     return std::nullopt;
 }
@@ -279,8 +264,8 @@ int main(int argc, char** argv) {
     server.Post("/test/menu", [&](const httplib::Request& request, httplib::Response& response) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
         if (body.is_object() && body.contains("id") && body["id"].is_string()) {
-            if (auto event = menu_event(body["id"].get<std::string>())) {
-                events.send(*event, "null");
+            if (auto event = veltrine::app::menu_event_for(body["id"].get<std::string>())) {
+                events.send(std::string(*event), "null");
             }
         }
         response.status = 204;

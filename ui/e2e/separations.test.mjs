@@ -252,7 +252,7 @@ describe("the separations view", { concurrency: false }, () => {
     await page.getByRole("button", { name: "Fit page" }).click();
   });
 
-  it("goes with the page: page 2's plates replace page 1's, and the view switches off with Control-Y", async () => {
+  it("goes with the page: page 2's plates replace page 1's; Control-Y and the View menu switch the view", async () => {
     await page.keyboard.press("Escape");
     await page.locator(".pdf-surface").click({ position: { x: 5, y: 5 } });
     await page.keyboard.press("PageDown");
@@ -263,6 +263,12 @@ describe("the separations view", { concurrency: false }, () => {
     await page.keyboard.press("Control+y");
     await settles(() => separationsButton(page).getAttribute("aria-pressed"), "false");
     assert.equal(await page.locator(".separations-panel").count(), 0);
+    // View › Separations, the event the app's menu item sends.
+    await app.bridge.menu("separations");
+    await settles(() => separationsButton(page).getAttribute("aria-pressed"), "true");
+    await page.locator(".separations-layer[data-page='2']").waitFor({ timeout: 30000 });
+    await app.bridge.menu("separations");
+    await settles(() => separationsButton(page).getAttribute("aria-pressed"), "false");
     await page.keyboard.press("PageUp");
   });
 

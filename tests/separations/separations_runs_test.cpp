@@ -282,7 +282,7 @@ TEST(SeparationsRuns, APageAskedForWhileItRendersWaitsForThatRender) {
     EngineOptions options;
     options.cache_budget_bytes = 0;
     SeparationsEngine engine(options);
-    const veltrine::testing::CountedGhostscript ghostscript("0.5");
+    const veltrine::testing::CountedGhostscript ghostscript("1");
     std::expected<PageSeparations, std::string> first = std::unexpected(std::string());
     std::expected<PageSeparations, std::string> again = std::unexpected(std::string());
     {

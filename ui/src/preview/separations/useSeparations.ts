@@ -1,8 +1,11 @@
 // The separations of the page in view, rendered at the resolution the zoom
-// asks for. A new page renders at once; a new resolution or profile once
-// the zoom has settled, the plates already shown staying until the new
-// ones are ready. Plates of another page or document, and all of them when
-// the view is left, are let go.
+// asks for. A new page renders at once, unless a render asked for before is
+// still under way: pages turned one after another then render once they have
+// settled, so that the core does not render every page passed over before
+// the one that stays. A new resolution or profile renders once the zoom has
+// settled, the plates already shown staying until the new ones are ready.
+// Plates of another page or document, and all of them when the view is
+// left, are let go.
 import { type RefObject, useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import type { Invoke, InvokeBytes } from "../../bridge";
@@ -51,6 +54,9 @@ export function useSeparations(
   platesOffNow.current = platesOff;
   const expectedNow = useRef(wanted?.expected ?? null);
   expectedNow.current = wanted?.expected ?? null;
+  // Renders asked for whose answer has not come, those given up included:
+  // the core is still at them.
+  const underWay = useRef(0);
 
   const path = wanted?.path ?? null;
   const page = wanted?.page ?? 0;
@@ -75,7 +81,13 @@ export function useSeparations(
     const start = () => {
       performance.mark(separationsRequestedMark, { detail: { page, dpi } });
       const ready = { expected: expectedNow.current, stage: stage.current };
-      loadSeparations({ path, page, dpi }, invoke, invokeBytes, controller.signal, platesOffNow.current, ready).then(
+      underWay.current += 1;
+      const loading = loadSeparations({ path, page, dpi }, invoke, invokeBytes, controller.signal, platesOffNow.current, ready);
+      const ended = () => {
+        underWay.current -= 1;
+      };
+      loading.then(ended, ended);
+      loading.then(
         (picture) => {
           if (controller.signal.aborted) {
             releasePicture(picture);
@@ -105,7 +117,7 @@ export function useSeparations(
     // the resolution asked for in this same task.
     let timer = 0;
     let cancelled = false;
-    if (samePage) {
+    if (samePage || underWay.current > 0) {
       timer = window.setTimeout(start, separationsSettleMs);
     } else {
       queueMicrotask(() => {

@@ -6,6 +6,7 @@
 
 #include <veltrine/inspector/inspect_pdf_file.hpp>
 #include <veltrine/inspector/rename_spot.hpp>
+#include <veltrine/support/file_handle.hpp>
 #include <veltrine/support/new_file.hpp>
 #include <veltrine/support/path_names.hpp>
 #include <veltrine/support/system_error_text.hpp>
@@ -107,11 +108,6 @@ bool is_signed(PdfDocument& document) {
     });
     return found;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 bool has_ink(const DocumentInspection& report, const std::string& ink) {
     return std::any_of(report.spot_inks.begin(), report.spot_inks.end(),

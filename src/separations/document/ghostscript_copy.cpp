@@ -3,6 +3,7 @@
 #include "ghostscript/render_files.hpp"
 #include "pdf/pdf_values.hpp"
 
+#include <veltrine/support/file_handle.hpp>
 #include <veltrine/support/system_error_text.hpp>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -10,26 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <memory>
-#include <set>
 #include <unistd.h>
 
 namespace veltrine::separations {
 
 namespace {
-
-// Deeper than any page tree a producer writes; a deeper chain is a loop.
-constexpr int parent_depth_limit = 64;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-std::optional<inspector::ObjectId> entry_id(const QPDFObjectHandle& dictionary, const char* key) {
-    const auto value = inspector::dict_value(dictionary, key);
-    return value ? inspector::object_id_of(*value) : std::nullopt;
-}
 
 std::string copy_failure(int error) {
     return "The PDF could not be copied for Ghostscript: " + system_error_text(error) + ".";
@@ -43,28 +29,11 @@ bool information_is_page_structure(const inspector::PdfDocument& pdf) {
     if (!info_id) {
         return false;
     }
+    // A node of the page tree above a page is the one kind of dictionary
+    // with kids; the catalog is the trailer's root.
     const auto root = pdf.trailer_entry("/Root");
-    if (root &&
-        (inspector::object_id_of(*root) == info_id || entry_id(*root, "/Pages") == info_id)) {
-        return true;
-    }
-    // Every node above a page, each visited once.
-    std::set<inspector::ObjectId> seen;
-    for (const auto& page : pdf.page_ids()) {
-        auto node = pdf.fetch_dictionary(page);
-        for (int depth = 0; node && depth < parent_depth_limit; ++depth) {
-            auto parent = inspector::dict_value(*node, "/Parent");
-            const auto parent_id = parent ? inspector::object_id_of(*parent) : std::nullopt;
-            if (!parent_id || !seen.insert(*parent_id).second) {
-                break;
-            }
-            if (*parent_id == *info_id) {
-                return true;
-            }
-            node = std::move(parent);
-        }
-    }
-    return false;
+    return (root && inspector::object_id_of(*root) == info_id) ||
+           inspector::dict_value(*info, "/Kids").has_value();
 }
 
 std::expected<FileDescriptor, std::string> copy_without_information(inspector::PdfDocument& pdf) {

@@ -16,7 +16,7 @@
 namespace veltrine::separations {
 
 // Whether the trailer's /Info is the catalog or a node of the page tree
-// above some page.
+// above the pages.
 bool information_is_page_structure(const inspector::PdfDocument& pdf);
 
 // The document written without its trailer's /Info, into a file in memory
